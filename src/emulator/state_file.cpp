@@ -1,0 +1,1 @@
+#include "emulator/state_file.h"

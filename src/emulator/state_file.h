@@ -1,0 +1,21 @@
+#pragma once
+// Saving and loading a virtual mouse's whole state (identity, memory, live status) so that it
+// survives between runs of tq58nctl. The file is JSON, written to a temporary name and renamed.
+
+#include <memory>
+#include <string>
+
+#include "emulator/virtual_mouse.h"
+
+namespace tq58n::emulator {
+
+struct LoadResult {
+    std::shared_ptr<VirtualMouse> mouse;  // null on failure
+    std::string error;                    // one sentence when mouse is null
+};
+
+LoadResult loadVirtualMouse(const std::string& path);
+// Empty on success, else one sentence.
+std::string saveVirtualMouse(const VirtualMouse& mouse, const std::string& path);
+
+}  // namespace tq58n::emulator

@@ -1,0 +1,1 @@
+#include "emulator/traffic_log.h"

@@ -1,0 +1,1 @@
+#include "emulator/virtual_mouse.h"
