@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs tq58nctl. With arguments they are passed on as they are; without,
+# it shows what the mouse holds: the real mouse when one is plugged in, else the virtual one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh build -DTQ58N_BUILD_TESTS=OFF
+tool=build/src/cli/tq58nctl
+if [ $# -gt 0 ]; then
+  exec "$tool" "$@"
+fi
+if "$tool" list >/dev/null 2>&1; then
+  "$tool" list
+  exec "$tool" read 0 928
+fi
+echo "No mouse plugged in: using the virtual mouse." >&2
+"$tool" --virtual-mouse list
+exec "$tool" --virtual-mouse read 0 928

@@ -1,0 +1,34 @@
+#pragma once
+// How a verb talks to the user: results on standard output (text or one JSON document),
+// errors as one sentence on standard error, progress as a bar on a terminal.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli/exit_codes.h"
+
+namespace tq58n::cli {
+
+class Reporter {
+public:
+    explicit Reporter(bool json);
+
+    bool json() const { return json_; }
+
+    // Prints "tq58nctl: <sentence>" on standard error and gives the exit code back.
+    int fail(ExitCode code, const std::string& sentence) const;
+    int noMouse() const;
+
+    void text(const std::string& text) const;
+    void document(const nlohmann::json& document) const;
+
+    // A progress bar on standard error, drawn only when it is a terminal.
+    void progress(const std::string& label, double fraction) const;
+    void endProgress() const;
+
+private:
+    bool json_;
+    bool drawProgress_;
+};
+
+}  // namespace tq58n::cli

@@ -1,0 +1,28 @@
+#pragma once
+// The verbs of tq58nctl. Each add*Verbs function adds its subcommands to the application; the
+// subcommand that the command line names leaves its action in `selected`, which main runs
+// after parsing.
+
+#include <CLI/CLI.hpp>
+#include <functional>
+
+#include "cli/reporter.h"
+#include "cli/session.h"
+
+namespace tq58n::cli {
+
+using Action = std::function<int(const GlobalOptions&, const Reporter&)>;
+
+void addDeviceVerbs(CLI::App& app, Action& selected);   // list
+void addMemoryVerbs(CLI::App& app, Action& selected);   // read, write
+void addVirtualVerbs(CLI::App& app, Action& selected);  // virtual init, virtual press
+
+// Opens the session and finds the mouse, then runs body; handles the failures every device
+// verb shares (state file, no mouse, saving the virtual mouse afterwards).
+int withMouse(const GlobalOptions& options, const Reporter& reporter,
+              const std::function<int(Session&)>& body);
+// The same without searching for the mouse first.
+int withBackend(const GlobalOptions& options, const Reporter& reporter,
+                const std::function<int(Session&)>& body);
+
+}  // namespace tq58n::cli
