@@ -2,6 +2,7 @@
 // The HID feature transaction: one request and its answer per exchange, with the mouse's
 // readiness and answer polling, serialised process-wide by DeviceLock.
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 
@@ -14,12 +15,18 @@ namespace tq58n::device {
 // How one exchange by path ended. Completed is the only outcome with a fresh answer.
 enum class ExchangeOutcome {
     NotOpened,         // no interface at that path, or it could not be opened
-    NoFeatureReports,  // opened, but its capabilities are unreadable or show no feature reports
+    NoFeatureReports,  // opened, but its capabilities are unreadable or show no feature report
+                       // this link can carry (a length outside 1..9); nothing was sent
     NotReady,          // the mouse stayed busy for 41 readiness reads; nothing was sent
     NoAnswer,          // request sent, no complete answer within 201 reads
     Sent,              // request sent, no answer wanted (negative delay)
     Completed,
 };
+
+// True when the request reached the mouse and, if an answer was wanted, the answer came.
+constexpr bool exchangeMade(ExchangeOutcome outcome) {
+    return outcome == ExchangeOutcome::Sent || outcome == ExchangeOutcome::Completed;
+}
 
 class DeviceLink {
 public:
@@ -39,8 +46,9 @@ public:
                   int delayMs);
 
     // Opens the interface at path, runs Transact with its feature report length and closes it.
-    // A failed or timed-out exchange leaves the answer as the caller filled it (zeros), which
-    // is how the command set reads a lost answer.
+    // An empty path names no interface. An exchange that ends before the answer poll leaves the
+    // answer as the caller filled it; after a timed-out answer poll (NoAnswer) it holds what the
+    // last read left there. Callers that decode answers therefore zero it unless Completed.
     ExchangeOutcome TransactByPath(FeatureReport& request, FeatureReport& answer,
                                    const std::string& path, int delayMs);
 
@@ -53,6 +61,10 @@ public:
     Sleeper& sleeper() { return sleeper_; }
 
 private:
+    // The exchange behind both entry points; length is already known to be 1..9.
+    ExchangeOutcome exchange(HidHandle& handle, FeatureReport& request, FeatureReport& answer,
+                             std::size_t length, int delayMs);
+
     HidBackend& backend_;
     Sleeper& sleeper_;
     std::mutex deviceLock_;  // DeviceLock: held for exactly one exchange

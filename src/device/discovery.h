@@ -3,6 +3,7 @@
 // candidate (identify, host mode, query state, set mode) and the acceptance rules.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ struct MouseListing {
 class Discovery {
 public:
     Discovery(DeviceLink& link, Connection& connection, std::uint16_t makerVendorId)
-        : link_(link), connection_(connection), commands_(link, connection),
+        : link_(link),
+          connection_(connection),
+          commands_(link, connection),
           makerVendorId_(makerVendorId) {}
 
     // Walks every interface, greets those that meet the criteria and gives the accepted path
@@ -50,9 +53,27 @@ public:
     // mouse's mode is left alone). DPI step count 114 for firmware versions below 7.
     std::vector<MouseListing> ListMice();
 
+    // Every identification criterion, the identity string (read from the device) last. An
+    // interface number the backend could not tell is read from a Windows-style path.
     bool meetsCriteria(const HidInterfaceInfo& info);
 
 private:
+    // An interface that meets every criterion, open for the exchanges of its greeting.
+    struct OpenedMouse {
+        std::unique_ptr<HidHandle> handle;
+        int reportLength = 0;
+    };
+
+    // The criteria that the enumeration alone answers (all but the identity string).
+    bool matchesDescription(const HidInterfaceInfo& info) const;
+    // Opens an interface that meets every criterion; nullopt for any other interface and for
+    // one that cannot be opened or whose capabilities cannot be read.
+    std::optional<OpenedMouse> openIfMouse(const HidInterfaceInfo& info);
+    // The identify exchange on the opened interface; a lost answer gives zeros.
+    MouseIdentity identify(OpenedMouse& mouse);
+    // Query state and set mode for a greeted candidate; gives the candidate when accepted.
+    std::string settle(const std::string& candidate, MouseIdentity identity);
+
     DeviceLink& link_;
     Connection& connection_;
     CommandSet commands_;
