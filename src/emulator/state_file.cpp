@@ -1,1 +1,344 @@
 #include "emulator/state_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace tq58n::emulator {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kFormatName = "tq58n virtual mouse";
+
+// ---- Hex strings ----
+
+std::string toHex(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        text.push_back(kDigits[b >> 4]);
+        text.push_back(kDigits[b & 0x0F]);
+    }
+    return text;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::vector<std::uint8_t>> fromHex(const std::string& text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = hexDigit(text[i]);
+        const int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+    }
+    return bytes;
+}
+
+// ---- Writing ----
+
+json encodeConfig(const VirtualMouseConfig& config) {
+    json buttons = json::array();
+    for (const ButtonBytes& b : config.factoryButtons)
+        buttons.push_back({b.type, b.p1, b.p2, b.p3});
+    return {
+        {"firmware_version", config.firmwareVersion},
+        {"feature_variant", config.featureVariant},
+        {"memory_kib", config.memoryKib},
+        {"dpi_step_count", config.dpiStepCount},
+        {"profile_count", config.profileCount},
+        {"dpi_level_count", config.dpiLevelCount},
+        {"vendor_id", config.vendorId},
+        {"product_id", config.productId},
+        {"query_state_byte6", config.queryStateByte6},
+        {"query_state_byte7", config.queryStateByte7},
+        {"identity_string", toHex(config.identityString)},
+        {"factory_buttons", buttons},
+    };
+}
+
+json encodeLive(const LiveState& live) {
+    return {
+        {"dpi_state", live.dpiState},
+        {"profile", live.profile},
+        {"live_x", live.liveX},
+        {"live_y", live.liveY},
+        {"led_colour", live.ledColour},
+        {"lift_calibration", live.liftCalibration},
+        {"calibrating", live.calibrating},
+        {"host_mode", live.hostMode},
+        {"mode", live.mode},
+        {"apply_configuration_count", live.applyConfigurationCount},
+        {"apply_buttons_count", live.applyButtonsCount},
+        {"touch_held", live.touchHeld},
+    };
+}
+
+std::string systemError() {
+    return std::strerror(errno);
+}
+
+// ---- Reading: every field is checked; the first problem is kept as the reason. ----
+
+class Reader {
+public:
+    const std::string& problem() const { return problem_; }
+    bool failed() const { return !problem_.empty(); }
+    void fail(std::string problem) {
+        if (problem_.empty()) problem_ = std::move(problem);
+    }
+
+    const json* field(const json& object, const std::string& where, const char* key) {
+        if (failed()) return nullptr;
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            fail(name(where, key) + " is missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    const json* objectField(const json& object, const std::string& where, const char* key) {
+        const json* value = field(object, where, key);
+        if (value && !value->is_object()) {
+            fail(name(where, key) + " is not an object");
+            return nullptr;
+        }
+        return value;
+    }
+
+    template <typename T>
+    void integer(const json& object, const std::string& where, const char* key, long long min,
+                 long long max, T& out) {
+        const json* value = field(object, where, key);
+        if (!value) return;
+        if (!value->is_number_integer() || value->get<long long>() < min ||
+            value->get<long long>() > max) {
+            fail(name(where, key) + " is not a whole number from " + std::to_string(min) + " to " +
+                 std::to_string(max));
+            return;
+        }
+        out = static_cast<T>(value->get<long long>());
+    }
+
+    void boolean(const json& object, const std::string& where, const char* key, bool& out) {
+        const json* value = field(object, where, key);
+        if (!value) return;
+        if (!value->is_boolean()) {
+            fail(name(where, key) + " is not true or false");
+            return;
+        }
+        out = value->get<bool>();
+    }
+
+    // A JSON array of exactly out.size() numbers from 0 to 255.
+    template <std::size_t N>
+    void byteArray(const json& value, const std::string& what, std::array<std::uint8_t, N>& out) {
+        if (failed()) return;
+        if (!value.is_array() || value.size() != N) {
+            fail(what + " is not a list of " + std::to_string(N) + " bytes");
+            return;
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            const json& item = value[i];
+            if (!item.is_number_integer() || item.get<long long>() < 0 ||
+                item.get<long long>() > 255) {
+                fail(what + " is not a list of " + std::to_string(N) + " bytes");
+                return;
+            }
+            out[i] = static_cast<std::uint8_t>(item.get<long long>());
+        }
+    }
+
+    template <std::size_t N>
+    void byteArray(const json& object, const std::string& where, const char* key,
+                   std::array<std::uint8_t, N>& out) {
+        const json* value = field(object, where, key);
+        if (value) byteArray(*value, name(where, key), out);
+    }
+
+    void hex(const json& object, const std::string& where, const char* key,
+             std::vector<std::uint8_t>& out) {
+        const json* value = field(object, where, key);
+        if (!value) return;
+        std::optional<std::vector<std::uint8_t>> bytes;
+        if (value->is_string()) bytes = fromHex(value->get<std::string>());
+        if (!bytes) {
+            fail(name(where, key) + " is not a string of hexadecimal byte pairs");
+            return;
+        }
+        out = std::move(*bytes);
+    }
+
+private:
+    static std::string name(const std::string& where, const char* key) {
+        return where.empty() ? std::string(key) : where + "." + key;
+    }
+
+    std::string problem_;
+};
+
+void decodeConfig(Reader& reader, const json& object, VirtualMouseConfig& config) {
+    const std::string at = "config";
+    reader.integer(object, at, "firmware_version", 0, 255, config.firmwareVersion);
+    reader.integer(object, at, "feature_variant", 0, 255, config.featureVariant);
+    reader.integer(object, at, "memory_kib", 0, 64, config.memoryKib);
+    reader.integer(object, at, "dpi_step_count", 0, 255, config.dpiStepCount);
+    reader.integer(object, at, "profile_count", 0, 255, config.profileCount);
+    reader.integer(object, at, "dpi_level_count", 0, 255, config.dpiLevelCount);
+    reader.integer(object, at, "vendor_id", 0, 0xFFFF, config.vendorId);
+    reader.integer(object, at, "product_id", 0, 0xFFFF, config.productId);
+    reader.integer(object, at, "query_state_byte6", 0, 255, config.queryStateByte6);
+    reader.integer(object, at, "query_state_byte7", 0, 255, config.queryStateByte7);
+    reader.hex(object, at, "identity_string", config.identityString);
+
+    const json* buttons = reader.field(object, at, "factory_buttons");
+    if (!buttons) return;
+    if (!buttons->is_array() || buttons->size() != kButtonCount) {
+        reader.fail("config.factory_buttons is not a list of " + std::to_string(kButtonCount) +
+                    " buttons");
+        return;
+    }
+    for (std::size_t i = 0; i < kButtonCount; ++i) {
+        std::array<std::uint8_t, 4> b{};
+        reader.byteArray((*buttons)[i], "config.factory_buttons[" + std::to_string(i) + "]", b);
+        config.factoryButtons[i] = {b[0], b[1], b[2], b[3]};
+    }
+    if (reader.failed()) return;
+    std::string invalid = checkConfig(config);
+    if (!invalid.empty()) {
+        if (invalid.back() == '.') invalid.pop_back();
+        reader.fail("the configuration's " + invalid);
+    }
+}
+
+void decodeLive(Reader& reader, const json& object, LiveState& live) {
+    const std::string at = "live";
+    constexpr long long kIntMax = std::numeric_limits<int>::max();
+    reader.integer(object, at, "dpi_state", 0, 255, live.dpiState);
+    reader.integer(object, at, "profile", 0, 255, live.profile);
+    reader.byteArray(object, at, "live_x", live.liveX);
+    reader.byteArray(object, at, "live_y", live.liveY);
+    reader.byteArray(object, at, "led_colour", live.ledColour);
+    reader.integer(object, at, "lift_calibration", 0, 0xFFFF, live.liftCalibration);
+    reader.boolean(object, at, "calibrating", live.calibrating);
+    reader.boolean(object, at, "host_mode", live.hostMode);
+    reader.integer(object, at, "mode", 0, 255, live.mode);
+    reader.integer(object, at, "apply_configuration_count", 0, kIntMax,
+                   live.applyConfigurationCount);
+    reader.integer(object, at, "apply_buttons_count", 0, kIntMax, live.applyButtonsCount);
+    reader.boolean(object, at, "touch_held", live.touchHeld);
+}
+
+std::optional<std::string> readFile(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "Cannot read '" + path + "': " + systemError() + ".";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) {
+        error = "Cannot read '" + path + "'.";
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace
+
+LoadResult loadVirtualMouse(const std::string& path) {
+    LoadResult result;
+    const std::optional<std::string> text = readFile(path, result.error);
+    if (!text) return result;
+
+    const auto notAStateFile = [&](const std::string& reason) {
+        return LoadResult{nullptr,
+                          "'" + path + "' is not a virtual mouse state file: " + reason + "."};
+    };
+    const json document = json::parse(*text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return notAStateFile("it is not JSON");
+    const auto format = document.find("format");
+    if (format == document.end() || *format != kFormatName)
+        return notAStateFile("its \"format\" is not \"" + std::string(kFormatName) + "\"");
+
+    Reader reader;
+    int version = 0;
+    reader.integer(document, "", "version", 1, std::numeric_limits<int>::max(), version);
+    if (reader.failed()) return notAStateFile(reader.problem());
+    if (version != kStateFileVersion) {
+        return {nullptr, "'" + path + "' is a virtual mouse state file of version " +
+                             std::to_string(version) + ", but this program reads only version " +
+                             std::to_string(kStateFileVersion) + "."};
+    }
+
+    VirtualMouseConfig config;
+    if (const json* object = reader.objectField(document, "", "config"))
+        decodeConfig(reader, *object, config);
+    std::vector<std::uint8_t> memory;
+    reader.hex(document, "", "memory", memory);
+    const std::size_t expected = static_cast<std::size_t>(config.memoryKib) * 1024;
+    if (!reader.failed() && memory.size() != expected) {
+        reader.fail("memory has " + std::to_string(memory.size()) + " bytes, expected " +
+                    std::to_string(expected));
+    }
+    LiveState live;
+    if (const json* object = reader.objectField(document, "", "live"))
+        decodeLive(reader, *object, live);
+    if (reader.failed()) return notAStateFile(reader.problem());
+
+    auto mouse = std::make_shared<VirtualMouse>(std::move(config));
+    if (!mouse->setMemory(memory)) return notAStateFile("its memory does not fit the mouse");
+    mouse->setLive(live);
+    return {std::move(mouse), {}};
+}
+
+std::string saveVirtualMouse(const VirtualMouse& mouse, const std::string& path) {
+    const MouseSnapshot snapshot = mouse.snapshot();
+    const json document = {
+        {"format", kFormatName},
+        {"version", kStateFileVersion},
+        {"config", encodeConfig(mouse.config())},
+        {"memory", toHex(snapshot.memory)},
+        {"live", encodeLive(snapshot.live)},
+    };
+    const std::string text = document.dump(2) + "\n";
+
+    // A run that stops half-way leaves the previous file whole.
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return "Cannot write '" + temporary + "': " + systemError() + ".";
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        const std::string error = "Cannot write '" + temporary + "': " + systemError() + ".";
+        std::remove(temporary.c_str());
+        return error;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string error =
+            "Cannot replace '" + path + "' with '" + temporary + "': " + systemError() + ".";
+        std::remove(temporary.c_str());
+        return error;
+    }
+    return {};
+}
+
+}  // namespace tq58n::emulator

@@ -1,6 +1,7 @@
 #pragma once
 // Saving and loading a virtual mouse's whole state (identity, memory, live status) so that it
 // survives between runs of tq58nctl. The file is JSON, written to a temporary name and renamed.
+// Faults and the traffic log are not part of it.
 
 #include <memory>
 #include <string>
@@ -8,6 +9,9 @@
 #include "emulator/virtual_mouse.h"
 
 namespace tq58n::emulator {
+
+// The "version" field of the files this program writes; other versions are refused.
+inline constexpr int kStateFileVersion = 1;
 
 struct LoadResult {
     std::shared_ptr<VirtualMouse> mouse;  // null on failure

@@ -1,1 +1,181 @@
 #include "emulator/virtual_mouse.h"
+
+#include <algorithm>
+
+namespace tq58n::emulator {
+
+using device::FeatureReport;
+using device::kFeatureReportSize;
+
+namespace {
+
+bool wellFormed(std::span<const std::uint8_t> report) {
+    return report.size() == kFeatureReportSize && report[0] == 0;
+}
+
+// While busy the mouse has no answer to give: only the busy bit is set.
+FeatureReport busyAnswer() {
+    FeatureReport answer{};
+    answer[1] = device::kBusyBit;
+    return answer;
+}
+
+}  // namespace
+
+VirtualMouse::VirtualMouse(VirtualMouseConfig config) : firmware_(std::move(config)) {}
+
+void VirtualMouse::unplugLocked() {
+    plugged_ = false;
+    busyReadsLeft_ = 0;
+    answer_ = {};
+}
+
+// Counts one feature report that reached the mouse against an armed unplug fault; the mouse
+// goes away right after the last report it was allowed.
+void VirtualMouse::reportDoneLocked() {
+    if (faults_.unplugAfterReports > 0 && --faults_.unplugAfterReports == 0) {
+        faults_.unplugAfterReports = -1;
+        unplugLocked();
+    }
+}
+
+bool VirtualMouse::setFeature(std::span<const std::uint8_t> report) {
+    std::lock_guard lock(mutex_);
+    const std::vector<std::uint8_t> sent(report.begin(), report.end());
+    if (!plugged_) {
+        traffic_.add({ReportKind::SetFeature, sent, false});
+        return false;
+    }
+    const bool ok = wellFormed(report);
+    traffic_.add({ReportKind::SetFeature, sent, ok});
+    if (ok) {
+        FeatureReport request{};
+        std::copy(report.begin(), report.end(), request.begin());
+        answer_ = firmware_.handleRequest(request);
+        busyReadsLeft_ = std::max(faults_.busyReads, 0);
+    }
+    reportDoneLocked();
+    return ok;
+}
+
+bool VirtualMouse::getFeature(std::span<std::uint8_t> report) {
+    std::lock_guard lock(mutex_);
+    if (!plugged_) {
+        traffic_.add({ReportKind::GetFeature, {}, false});
+        return false;
+    }
+    const bool lost = wellFormed(report) && faults_.loseAnswers > 0;
+    if (lost) --faults_.loseAnswers;
+    if (lost || !wellFormed(report)) {
+        traffic_.add({ReportKind::GetFeature, {}, false});
+        reportDoneLocked();
+        return false;
+    }
+    FeatureReport answer;
+    if (faults_.busyStuck) {
+        answer = busyAnswer();
+    } else if (busyReadsLeft_ > 0) {
+        --busyReadsLeft_;
+        answer = busyAnswer();
+    } else {
+        answer = answer_;
+        if (faults_.corruptAnswers > 0) {
+            --faults_.corruptAnswers;
+            const auto at = static_cast<std::size_t>(std::clamp(faults_.corruptByte, 2, 8));
+            answer[at] = static_cast<std::uint8_t>(~answer[at]);
+        }
+    }
+    std::copy(answer.begin(), answer.end(), report.begin());
+    traffic_.add({ReportKind::GetFeature, {answer.begin(), answer.end()}, true});
+    reportDoneLocked();
+    return true;
+}
+
+bool VirtualMouse::plugged() const {
+    std::lock_guard lock(mutex_);
+    return plugged_;
+}
+
+void VirtualMouse::unplug() {
+    std::lock_guard lock(mutex_);
+    unplugLocked();
+}
+
+void VirtualMouse::plug() {
+    std::lock_guard lock(mutex_);
+    plugged_ = true;
+}
+
+std::vector<std::vector<std::uint8_t>> VirtualMouse::press(int button) {
+    std::vector<std::vector<std::uint8_t>> reports;
+    {
+        std::lock_guard lock(mutex_);
+        if (!plugged_) return {};
+        for (const Notification& n : firmware_.press(button)) {
+            reports.emplace_back(n.begin(), n.end());
+            traffic_.add({ReportKind::Input, reports.back(), true});
+        }
+    }
+    // The sink runs outside the state lock so that it may talk to the mouse.
+    std::lock_guard sinkLock(sinkMutex_);
+    if (sink_) {
+        for (const auto& report : reports) sink_(report);
+    }
+    return reports;
+}
+
+void VirtualMouse::setNotificationSink(std::function<void(std::span<const std::uint8_t>)> sink) {
+    std::lock_guard sinkLock(sinkMutex_);
+    sink_ = std::move(sink);
+}
+
+std::vector<std::uint8_t> VirtualMouse::memory() const {
+    std::lock_guard lock(mutex_);
+    return firmware_.memory();
+}
+
+bool VirtualMouse::setMemory(std::span<const std::uint8_t> bytes) {
+    std::lock_guard lock(mutex_);
+    return firmware_.setMemory(bytes);
+}
+
+std::uint8_t VirtualMouse::peek(std::uint32_t address) const {
+    std::lock_guard lock(mutex_);
+    return firmware_.peek(address);
+}
+
+void VirtualMouse::poke(std::uint32_t address, std::uint8_t value) {
+    std::lock_guard lock(mutex_);
+    firmware_.poke(address, value);
+}
+
+LiveState VirtualMouse::live() const {
+    std::lock_guard lock(mutex_);
+    return firmware_.live();
+}
+
+void VirtualMouse::setLive(const LiveState& state) {
+    std::lock_guard lock(mutex_);
+    firmware_.live() = state;
+}
+
+MouseSnapshot VirtualMouse::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return {firmware_.memory(), firmware_.live()};
+}
+
+void VirtualMouse::setFaults(const Faults& faults) {
+    std::lock_guard lock(mutex_);
+    faults_ = faults;
+    if (faults_.unplugAfterReports == 0) {
+        faults_.unplugAfterReports = -1;
+        unplugLocked();
+    }
+}
+
+Faults VirtualMouse::faults() const {
+    std::lock_guard lock(mutex_);
+    return faults_;
+}
+
+}  // namespace tq58n::emulator

@@ -6,7 +6,6 @@
 //
 // Thread-safe: every public member may be called from any thread.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -14,100 +13,86 @@
 #include <string>
 #include <vector>
 
-#include "device/command_set.h"  // ButtonBytes
+#include "device/protocol.h"
+#include "emulator/mouse_firmware.h"
+#include "emulator/mouse_settings.h"
 #include "emulator/traffic_log.h"
 
 namespace tq58n::emulator {
 
-using device::ButtonBytes;
-
-struct VirtualMouseConfig {
-    int firmwareVersion = 25;
-    int featureVariant = 3;
-    int memoryKib = 8;  // 8, 16, 32 or 64
-    int dpiStepCount = 200;
-    int profileCount = 5;
-    int dpiLevelCount = 4;
-    std::uint16_t vendorId;   // defaults to the build's maker vendor id
-    std::uint16_t productId;  // defaults to the TQ-58N's product id
-    // Answer bytes 6 and 7 of the query-state command: 3 and 0 for a mouse that accepts.
-    std::uint8_t queryStateByte6 = 3;
-    std::uint8_t queryStateByte7 = 0;
-    // Raw bytes of string descriptor 199 (UTF-16LE buffer as the host reads it).
-    std::vector<std::uint8_t> identityString;
-    std::array<ButtonBytes, 16> factoryButtons;
-
-    VirtualMouseConfig();
-};
-
-// Fault injection, all off by default.
-struct Faults {
-    bool busyStuck = false;     // answer byte 1 always has the busy bit
-    int busyReads = 0;          // each request leaves the mouse busy for this many reads
-    int loseAnswers = 0;        // the next N feature reads fail
-    int corruptAnswers = 0;     // the next N answers carry one flipped data byte
-    int unplugAfterReports = -1;  // unplug after this many more feature reports (-1: never)
-};
-
-struct LiveState {
-    std::uint8_t dpiState = (15 << 3) | 1;  // mask 15, level 1
-    int profile = 0;
-    std::array<std::uint8_t, 5> liveX{}, liveY{};  // set-live-resolution per level
-    std::array<std::uint8_t, 5> ledColour{};
-    std::uint16_t liftCalibration = 0x2000;  // value in use (set-lift-calibration)
-    bool calibrating = false;
-    bool hostMode = false;
-    int mode = 0;  // last set-mode argument
-    int applyConfigurationCount = 0;
-    int applyButtonsCount = 0;
+// Memory and live status taken together, as a state file holds them.
+struct MouseSnapshot {
+    std::vector<std::uint8_t> memory;
+    LiveState live;
 };
 
 class VirtualMouse {
 public:
+    // Values the answers cannot carry are clamped to a byte; an unknown memory size becomes
+    // 8 KiB (checkConfig tells about them beforehand).
     explicit VirtualMouse(VirtualMouseConfig config = {});
+    VirtualMouse(const VirtualMouse&) = delete;
+    VirtualMouse& operator=(const VirtualMouse&) = delete;
 
-    const VirtualMouseConfig& config() const { return config_; }
+    // Fixed for the mouse's lifetime.
+    const VirtualMouseConfig& config() const { return firmware_.config(); }
 
-    // The wire, as seen from the interface 0 feature report. False while unplugged or when a
-    // fault swallows the report.
+    // The wire, as seen from the interface 0 feature report: exactly 9 bytes with report id
+    // 0. A request is answered by the next read; reads without a new request give the last
+    // answer again, which is how the host polls for readiness. False while unplugged, for a
+    // report of another size or id, or when a fault swallows the report.
     bool setFeature(std::span<const std::uint8_t> report);
     bool getFeature(std::span<std::uint8_t> report);
 
     bool plugged() const;
+    // Unplugging drops a pending answer; memory and live status survive (the firmware keeps
+    // them), and the staging area keeps its bytes.
     void unplug();
     void plug();
 
     // Presses a button on the mouse: DPI and profile functions change the mouse and send the
     // status notification; tilt, virtual touch and launch send theirs. Returns the reports
-    // sent (also given to the notification sink).
+    // sent (also given to the notification sink). Nothing happens while unplugged.
     std::vector<std::vector<std::uint8_t>> press(int button);
 
-    // Receives every input report the mouse sends on its vendor collection.
+    // Receives every input report the mouse sends on its vendor collection, on the thread
+    // that pressed the button. Once setNotificationSink returns, the previous sink is not
+    // running and is never called again. A sink must not call press() or
+    // setNotificationSink() itself.
     void setNotificationSink(std::function<void(std::span<const std::uint8_t>)> sink);
 
     // Memory, addresses wrapping at the memory size.
     std::vector<std::uint8_t> memory() const;
-    void setMemory(std::span<const std::uint8_t> bytes);  // whole memory, size must match
+    // Replaces the whole memory; false (and nothing changed) when the size differs.
+    bool setMemory(std::span<const std::uint8_t> bytes);
     std::uint8_t peek(std::uint32_t address) const;
     void poke(std::uint32_t address, std::uint8_t value);
 
     LiveState live() const;
     void setLive(const LiveState& state);
+    MouseSnapshot snapshot() const;
 
+    // Setting unplugAfterReports to 0 unplugs at once.
     void setFaults(const Faults& faults);
     Faults faults() const;
 
     TrafficLog& traffic() { return traffic_; }
 
 private:
-    // ... implementation-defined
-    VirtualMouseConfig config_;
-    TrafficLog traffic_;
-    mutable std::mutex mutex_;
-};
+    void unplugLocked();
+    void reportDoneLocked();
 
-// The reset contents of the configuration memory (header, DPI table, lift calibration, option
-// byte, profile records), zeros elsewhere.
-std::vector<std::uint8_t> factoryMemory(int memoryKib);
+    TrafficLog traffic_;
+
+    mutable std::mutex mutex_;  // guards everything below but firmware_.config()
+    MouseFirmware firmware_;
+    Faults faults_;
+    device::FeatureReport answer_{};  // what the next read gives, busy reads aside
+    int busyReadsLeft_ = 0;
+    bool plugged_ = true;
+
+    std::mutex sinkMutex_;  // held while the sink runs
+    std::function<void(std::span<const std::uint8_t>)> sink_;
+};
 
 }  // namespace tq58n::emulator
