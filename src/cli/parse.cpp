@@ -9,8 +9,8 @@ namespace {
 
 // Argument names by button index; empty for the buttons the mouse leaves unnamed.
 constexpr std::array<std::string_view, 16> kButtonNames = {
-    "left", "right",      "wheel", "side2", "side1", "tilt-left", "tilt-right", "",
-    "g3",   "g1",         "g2",    "",      "",      "",          "scroll-up",  "scroll-down",
+    "left", "right", "wheel", "side2", "side1", "tilt-left", "tilt-right", "",
+    "g3",   "g1",    "g2",    "",      "",      "",          "scroll-up",  "scroll-down",
 };
 
 std::string lower(std::string_view text) {
@@ -23,8 +23,7 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t min,
-                                        std::int64_t max) {
+std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t min, std::int64_t max) {
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);

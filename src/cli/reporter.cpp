@@ -21,7 +21,9 @@ int Reporter::noMouse() const {
                 "with --virtual-mouse.");
 }
 
-void Reporter::text(const std::string& text) const { std::cout << text; }
+void Reporter::text(const std::string& text) const {
+    std::cout << text;
+}
 
 void Reporter::document(const nlohmann::json& document) const {
     std::cout << document.dump(2) << '\n';

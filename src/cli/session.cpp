@@ -45,8 +45,8 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, std::string
         session->backend_ = session->trace_.get();
     }
     session->link_ = std::make_unique<device::DeviceLink>(*session->backend_, session->sleeper_);
-    session->discovery_ = std::make_unique<device::Discovery>(
-        *session->link_, session->connection_, build::kMakerVendorId);
+    session->discovery_ = std::make_unique<device::Discovery>(*session->link_, session->connection_,
+                                                              build::kMakerVendorId);
     session->commands_ =
         std::make_unique<device::CommandSet>(*session->link_, session->connection_);
     return session;

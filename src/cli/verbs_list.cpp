@@ -26,8 +26,7 @@ void addDeviceVerbs(CLI::App& app, Action& selected) {
                                       std::to_string(mouse.identity.firmwareVersion) +
                                       ", feature variant " +
                                       std::to_string(mouse.identity.featureVariant) + ", " +
-                                      std::to_string(mouse.identity.dpiStepCount) +
-                                      " DPI steps\n");
+                                      std::to_string(mouse.identity.dpiStepCount) + " DPI steps\n");
                     }
                 }
                 if (mice.empty()) return reporter.noMouse();

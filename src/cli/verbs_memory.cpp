@@ -10,10 +10,10 @@ namespace tq58n::cli {
 
 namespace {
 
-constexpr std::int64_t kAddressLimit = 0xFFFFFF;  // read and commit commands carry 24 bits
+constexpr std::int64_t kAddressLimit = 0xFFFFFF;    // read and commit commands carry 24 bits
 constexpr std::int64_t kByteAddressLimit = 0xFFFF;  // the write-byte command carries 16
 constexpr std::int64_t kMaxReadLength = 0x10000;    // the largest memory the mouse has
-constexpr std::size_t kReadPiece = 32;               // read in pieces so that progress moves
+constexpr std::size_t kReadPiece = 32;              // read in pieces so that progress moves
 
 struct ReadArgs {
     std::string address;
@@ -38,8 +38,11 @@ int runRead(const ReadArgs& args, const GlobalOptions& options, const Reporter& 
         bool answered = true;
         for (std::size_t offset = 0; offset < bytes.size(); offset += kReadPiece) {
             reporter.progress("Reading", static_cast<double>(offset) / bytes.size());
-            const auto piece = std::span(bytes).subspan(offset, std::min(kReadPiece, bytes.size() - offset));
-            answered = session.commands().ReadBlock(static_cast<std::uint32_t>(*address + offset), piece) && answered;
+            const auto piece =
+                std::span(bytes).subspan(offset, std::min(kReadPiece, bytes.size() - offset));
+            answered = session.commands().ReadBlock(static_cast<std::uint32_t>(*address + offset),
+                                                    piece) &&
+                       answered;
         }
         reporter.endProgress();
         if (!answered) return reporter.fail(kFailed, "The mouse did not answer every memory read.");
@@ -73,10 +76,9 @@ int runWrite(const WriteArgs& args, const GlobalOptions& options, const Reporter
     return withMouse(options, reporter, [&](Session& session) {
         const auto start = static_cast<std::uint32_t>(*address);
         // One byte goes with the write-byte command, more through the staging area.
-        const bool written =
-            bytes.size() == 1
-                ? session.commands().WriteByte(static_cast<std::uint16_t>(start), bytes[0])
-                : session.commands().WriteBlock(start, bytes);
+        const bool written = bytes.size() == 1 ? session.commands().WriteByte(
+                                                     static_cast<std::uint16_t>(start), bytes[0])
+                                               : session.commands().WriteBlock(start, bytes);
         if (!written) return reporter.fail(kFailed, "The mouse did not take the write.");
         if (reporter.json()) {
             reporter.document({{"address", start}, {"written", bytes.size()}});
@@ -104,8 +106,9 @@ void addMemoryVerbs(CLI::App& app, Action& selected) {
 
     auto writeArgs = std::make_shared<WriteArgs>();
     auto* write = app.add_subcommand(
-        "write", "Write bytes into the mouse's memory: one byte with the write-byte command, "
-                 "more as a block");
+        "write",
+        "Write bytes into the mouse's memory: one byte with the write-byte command, "
+        "more as a block");
     write->add_option("ADDR", writeArgs->address, "Address (decimal or 0x hex)")->required();
     write->add_option("BYTE", writeArgs->bytes, "Byte values")->required();
     write->callback([&selected, writeArgs] {

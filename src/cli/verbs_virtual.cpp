@@ -54,8 +54,8 @@ int runInit(const InitArgs& args, const Reporter& reporter) {
     const auto lock = platform::lockFile(args.path + ".lock", error);
     if (!lock) return reporter.fail(kFailed, error);
     if (!args.force && std::filesystem::exists(args.path)) {
-        return reporter.fail(kFailed, "'" + args.path +
-                                          "' already exists; pass --force to replace it.");
+        return reporter.fail(kFailed,
+                             "'" + args.path + "' already exists; pass --force to replace it.");
     }
     const emulator::VirtualMouse mouse(config);
     if (error = emulator::saveVirtualMouse(mouse, args.path); !error.empty()) {
@@ -73,8 +73,8 @@ int runInit(const InitArgs& args, const Reporter& reporter) {
         reporter.text("Created virtual mouse '" + args.path + "': firmware version " +
                       std::to_string(config.firmwareVersion) + ", feature variant " +
                       std::to_string(config.featureVariant) + ", " + std::to_string(kib) +
-                      " KiB of memory, " + std::to_string(config.dpiStepCount) +
-                      " DPI steps, " + std::to_string(config.profileCount) + " profiles, " +
+                      " KiB of memory, " + std::to_string(config.dpiStepCount) + " DPI steps, " +
+                      std::to_string(config.profileCount) + " profiles, " +
                       std::to_string(config.dpiLevelCount) + " DPI levels.\n");
     }
     return kSuccess;
@@ -83,10 +83,14 @@ int runInit(const InitArgs& args, const Reporter& reporter) {
 const char* notificationName(std::span<const std::uint8_t> report) {
     if (report.size() < 2) return "notification";
     switch (report[1]) {
-        case device::notification::kStatus: return "status notification";
-        case device::notification::kWindowRequest: return "window request";
-        case device::notification::kTiltTouch: return "tilt and touch notification";
-        default: return "notification";
+        case device::notification::kStatus:
+            return "status notification";
+        case device::notification::kWindowRequest:
+            return "window request";
+        case device::notification::kTiltTouch:
+            return "tilt and touch notification";
+        default:
+            return "notification";
     }
 }
 
@@ -101,8 +105,8 @@ int runPress(const PressArgs& args, const Reporter& reporter) {
     const auto lock = platform::lockFile(args.path + ".lock", error);
     if (!lock) return reporter.fail(kFailed, error);
     if (!std::filesystem::exists(args.path)) {
-        return reporter.fail(kFailed, "'" + args.path +
-                                          "' does not exist; create it with 'virtual init'.");
+        return reporter.fail(kFailed,
+                             "'" + args.path + "' does not exist; create it with 'virtual init'.");
     }
     auto loaded = emulator::loadVirtualMouse(args.path);
     if (!loaded.mouse) return reporter.fail(kFailed, loaded.error);

@@ -34,7 +34,8 @@ inline constexpr int kSearchAfterUpgradeDelayMs = 1000;
 
 // Applies the arrival/removal rules. Empties the connection's DevicePath on removal of the
 // connected mouse. isMouseInterface is asked only for arrivals on USB interface 0.
-DeviceChangeAction decideDeviceChange(const DeviceEvent& event, Connection& connection,
-                                      const std::function<bool(const std::string&)>& isMouseInterface);
+DeviceChangeAction decideDeviceChange(
+    const DeviceEvent& event, Connection& connection,
+    const std::function<bool(const std::string&)>& isMouseInterface);
 
 }  // namespace tq58n::device

@@ -15,7 +15,7 @@ namespace tq58n::device {
 // One top-level collection of one HID interface, with what the identification rules look at.
 // A USB interface with several top-level collections appears once per collection.
 struct HidInterfaceInfo {
-    std::string path;             // what HidBackend::open takes
+    std::string path;  // what HidBackend::open takes
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     int interfaceNumber = -1;     // USB interface number, -1 when the backend cannot tell

@@ -27,12 +27,12 @@ inline constexpr std::uint16_t kVendorUsage = 0x01;
 inline constexpr int kIdentityStringIndex = 199;
 
 namespace command {
-inline constexpr std::uint8_t kDevice = 0;       // sub 0 identify, 1 set mode, 2 query, 7 colour
-inline constexpr std::uint8_t kHost = 1;         // sub 1 host mode
-inline constexpr std::uint8_t kLive = 4;         // status, resolution, profile, lift calibration
-inline constexpr std::uint8_t kMemory = 5;       // sub 0 read, 1 write byte, 2 commit staged data
-inline constexpr std::uint8_t kApply = 8;        // sub 0 configuration, 1 buttons
-inline constexpr std::uint8_t kStageData = 9;    // byte 2 staging offset, bytes 3-8 data
+inline constexpr std::uint8_t kDevice = 0;     // sub 0 identify, 1 set mode, 2 query, 7 colour
+inline constexpr std::uint8_t kHost = 1;       // sub 1 host mode
+inline constexpr std::uint8_t kLive = 4;       // status, resolution, profile, lift calibration
+inline constexpr std::uint8_t kMemory = 5;     // sub 0 read, 1 write byte, 2 commit staged data
+inline constexpr std::uint8_t kApply = 8;      // sub 0 configuration, 1 buttons
+inline constexpr std::uint8_t kStageData = 9;  // byte 2 staging offset, bytes 3-8 data
 }  // namespace command
 
 namespace sub {

@@ -19,9 +19,10 @@ using ::testing::Not;
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tq58nctl-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("tq58nctl-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -44,12 +45,14 @@ TEST_F(EndToEnd, TraceShowsTheWriteByteRequestOnTheWire) {
 
 TEST_F(EndToEnd, StateFileKeepsWritesBetweenRuns) {
     ASSERT_EQ(runTool({virtualMouse(), "write", "0x1234", "0x56"}).exitCode, 0);
-    ASSERT_EQ(runTool({virtualMouse(), "write", "0x400", "1", "2", "3", "4", "5", "6", "7", "8",
-                       "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19", "20",
-                       "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32",
-                       "33", "34", "35"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runTool(
+            {virtualMouse(), "write", "0x400", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
+             "10",           "11",    "12",    "13", "14", "15", "16", "17", "18", "19", "20", "21",
+             "22",           "23",    "24",    "25", "26", "27", "28", "29", "30", "31", "32", "33",
+             "34",           "35"})
+            .exitCode,
+        0);
 
     const auto single = runTool({virtualMouse(), "--json", "read", "0x1234", "1"});
     ASSERT_EQ(single.exitCode, 0) << single.err;
