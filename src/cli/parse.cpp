@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "device/discovery.h"
+
 namespace tq58n::cli {
 
 namespace {
@@ -12,14 +14,6 @@ constexpr std::array<std::string_view, 16> kButtonNames = {
     "left", "right", "wheel", "side2", "side1", "tilt-left", "tilt-right", "",
     "g3",   "g1",    "g2",    "",      "",      "",          "scroll-up",  "scroll-down",
 };
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -38,7 +32,7 @@ std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t min,
 }
 
 std::optional<int> parseButton(std::string_view text) {
-    const std::string name = lower(text);
+    const std::string name = device::toLowerAscii(text);
     if (name.empty()) return std::nullopt;
     for (std::size_t i = 0; i < kButtonNames.size(); ++i) {
         if (!kButtonNames[i].empty() && name == kButtonNames[i]) return static_cast<int>(i);
