@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <string_view>
 
 #include "build_config.h"
 #include "cli/verbs.h"
@@ -15,13 +16,11 @@ int main(int argc, char** argv) {
     app.fallthrough();  // global options may also follow the verb
 
     GlobalOptions options;
-    // Takes its STATE only in the --virtual-mouse=STATE spelling, so that a verb that follows
-    // is not mistaken for a file name.
-    constexpr const char* kNoState = "\x01";
-    std::string state;
+    std::string virtualFlag;  // the file name is taken from argv below
     auto* virtualOption = app.add_flag(
-        "--virtual-mouse{\x01}", state,
+        "--virtual-mouse", virtualFlag,
         "Use the built-in virtual mouse; with =STATE it lives in that file between runs");
+    virtualOption->option_text("[=STATE]");
     app.add_flag("--trace", options.trace, "Print every feature report on standard error");
     app.add_flag("--json", options.json, "Machine-readable output");
 
@@ -40,10 +39,17 @@ int main(int argc, char** argv) {
     }
 
     options.virtualMouse = virtualOption->count() > 0;
-    if (options.virtualMouse && state != kNoState) options.statePath = state;
-    if (options.virtualMouse && virtualOption->count() > 0 && state.empty()) {
-        std::cerr << "tq58nctl: --virtual-mouse= needs a file name after '='.\n";
-        return kUsage;
+    // The flag takes its STATE only in the --virtual-mouse=STATE spelling, so that a verb that
+    // follows it is never taken for a file name.
+    constexpr std::string_view kWithState = "--virtual-mouse=";
+    for (int i = 1; i < argc; ++i) {
+        if (const std::string_view arg = argv[i]; arg.starts_with(kWithState)) {
+            options.statePath = arg.substr(kWithState.size());
+            if (options.statePath.empty()) {
+                std::cerr << "tq58nctl: --virtual-mouse= needs a file name after '='.\n";
+                return kUsage;
+            }
+        }
     }
     const Reporter reporter(options.json);
     return selected ? selected(options, reporter) : kUsage;

@@ -96,8 +96,10 @@ int runWrite(const WriteArgs& args, const GlobalOptions& options, const Reporter
 void addMemoryVerbs(CLI::App& app, Action& selected) {
     auto readArgs = std::make_shared<ReadArgs>();
     auto* read = app.add_subcommand("read", "Hex dump of the mouse's memory");
-    read->add_option("ADDR", readArgs->address, "Start address (decimal or 0x hex)")->required();
-    read->add_option("LEN", readArgs->length, "Number of bytes")->required();
+    read->add_option("ADDR", readArgs->address, "Start address (decimal or 0x hex)")
+        ->type_name("ADDR")
+        ->required();
+    read->add_option("LEN", readArgs->length, "Number of bytes")->type_name("LEN")->required();
     read->callback([&selected, readArgs] {
         selected = [readArgs](const GlobalOptions& options, const Reporter& reporter) {
             return runRead(*readArgs, options, reporter);
@@ -109,8 +111,12 @@ void addMemoryVerbs(CLI::App& app, Action& selected) {
         "write",
         "Write bytes into the mouse's memory: one byte with the write-byte command, "
         "more as a block");
-    write->add_option("ADDR", writeArgs->address, "Address (decimal or 0x hex)")->required();
-    write->add_option("BYTE", writeArgs->bytes, "Byte values")->required();
+    write->add_option("ADDR", writeArgs->address, "Address (decimal or 0x hex)")
+        ->type_name("ADDR")
+        ->required();
+    write->add_option("BYTE", writeArgs->bytes, "Byte values, 0 to 0xff")
+        ->type_name("BYTE")
+        ->required();
     write->callback([&selected, writeArgs] {
         selected = [writeArgs](const GlobalOptions& options, const Reporter& reporter) {
             return runWrite(*writeArgs, options, reporter);

@@ -138,12 +138,18 @@ void addVirtualVerbs(CLI::App& app, Action& selected) {
     auto init = std::make_shared<InitArgs>();
     auto* initCommand = group->add_subcommand("init", "Create a virtual mouse state file");
     initCommand->add_option("STATE", init->path, "State file to create")->required();
-    initCommand->add_option("--firmware", init->firmware, "Firmware version (default 25)");
-    initCommand->add_option("--variant", init->variant, "Feature variant (default 3)");
-    initCommand->add_option("--memory-kib", init->memoryKib, "8, 16, 32 or 64 (default 8)");
-    initCommand->add_option("--dpi-steps", init->dpiSteps, "DPI step count (default 200)");
-    initCommand->add_option("--profiles", init->profiles, "Profile count (default 5)");
-    initCommand->add_option("--levels", init->levels, "DPI level count (default 4)");
+    initCommand->add_option("--firmware", init->firmware, "Firmware version (default 25)")
+        ->type_name("N");
+    initCommand->add_option("--variant", init->variant, "Feature variant (default 3)")
+        ->type_name("N");
+    initCommand->add_option("--memory-kib", init->memoryKib, "8, 16, 32 or 64 (default 8)")
+        ->type_name("N");
+    initCommand->add_option("--dpi-steps", init->dpiSteps, "DPI step count (default 200)")
+        ->type_name("N");
+    initCommand->add_option("--profiles", init->profiles, "Profile count (default 5)")
+        ->type_name("N");
+    initCommand->add_option("--levels", init->levels, "DPI level count (default 4)")
+        ->type_name("N");
     initCommand->add_flag("--force", init->force, "Replace an existing state file");
     initCommand->callback([&selected, init] {
         selected = [init](const GlobalOptions&, const Reporter& reporter) {
@@ -154,7 +160,8 @@ void addVirtualVerbs(CLI::App& app, Action& selected) {
     auto press = std::make_shared<PressArgs>();
     auto* pressCommand = group->add_subcommand("press", "Press a button on a virtual mouse");
     pressCommand->add_option("STATE", press->path, "State file of the virtual mouse")->required();
-    pressCommand->add_option("BUTTON", press->button, "0-15, left, right, wheel, side1, g1, ...")
+    pressCommand
+        ->add_option("BUTTON", press->button, "0-15, left, right, wheel, side1, g1, ... or buttonN")
         ->required();
     pressCommand->callback([&selected, press] {
         selected = [press](const GlobalOptions&, const Reporter& reporter) {
