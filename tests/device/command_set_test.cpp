@@ -10,6 +10,7 @@
 
 #include "device/counting_sleeper.h"
 #include "device/fake_hid_backend.h"
+#include "device/fake_link.h"
 
 namespace tq58n::device {
 namespace {
@@ -20,7 +21,7 @@ using testing::FakeHidBackend;
 using testing::kForever;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr const char* kPath = "\\\\?\\hid#vid_0c45&pid_7040&mi_00#7&1a2b&0&0000";
+constexpr const char* kPath = testing::kMousePath;
 constexpr const char* kOtherPath = "\\\\?\\hid#vid_0c45&pid_7040&mi_00#8&2b3c&0&0000";
 
 // The pauses an exchange with that delay makes when the mouse answers at once.
@@ -29,15 +30,9 @@ std::vector<int> pausesOf(int delayMs) {
     return delayMs > 3 ? std::vector<int>{delayMs, 2} : std::vector<int>{1, 1};
 }
 
-class CommandSetTest : public ::testing::Test {
-protected:
-    CommandSetTest() { connection.setDevicePath(kPath); }
-
-    FakeHidBackend backend;
-    CountingSleeper sleeper;
-    DeviceLink link{backend, sleeper};
-    Connection connection;
-    CommandSet commands{link, connection};
+class CommandSetTest : public ::testing::Test, protected testing::FakeLink {};
+Connection connection;
+CommandSet commands{link, connection};
 };
 
 TEST_F(CommandSetTest, EveryCommandSendsItsBytesWithItsDelay) {

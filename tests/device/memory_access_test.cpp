@@ -9,6 +9,7 @@
 #include "device/command_set.h"
 #include "device/counting_sleeper.h"
 #include "device/fake_hid_backend.h"
+#include "device/fake_link.h"
 
 namespace tq58n::device {
 namespace {
@@ -19,7 +20,7 @@ using testing::FakeHidBackend;
 using testing::kForever;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr const char* kPath = "\\\\?\\hid#vid_0c45&pid_7040&mi_00#7&1a2b&0&0000";
+constexpr const char* kPath = testing::kMousePath;
 
 Bytes counting(std::size_t size, std::uint8_t first) {
     Bytes bytes(size);
@@ -31,15 +32,9 @@ std::uint32_t addressOf(const Bytes& report) {
     return report[3] | (report[4] << 8) | (report[5] << 16);
 }
 
-class MemoryAccessTest : public ::testing::Test {
-protected:
-    MemoryAccessTest() { connection.setDevicePath(kPath); }
-
-    FakeHidBackend backend;
-    CountingSleeper sleeper;
-    DeviceLink link{backend, sleeper};
-    Connection connection;
-    CommandSet commands{link, connection};
+class MemoryAccessTest : public ::testing::Test, protected testing::FakeLink {};
+Connection connection;
+CommandSet commands{link, connection};
 };
 
 TEST_F(MemoryAccessTest, ReadBlockReadsSevenBytesPerExchangeAndDropsTheRest) {
