@@ -52,5 +52,12 @@ int main(int argc, char** argv) {
         }
     }
     const Reporter reporter(options.json);
-    return selected ? selected(options, reporter) : kUsage;
+    if (!selected) return kUsage;
+    try {
+        return selected(options, reporter);
+    } catch (const std::exception& error) {
+        // Only the unexpected gets here (out of memory, a failing library call): the verbs
+        // report their own failures as values.
+        return reporter.fail(kFailed, error.what());
+    }
 }

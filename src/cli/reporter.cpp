@@ -1,12 +1,20 @@
 #include "cli/reporter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/terminal.h"
 
 namespace tq58n::cli {
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(path, error);
+    return exists || error;
+}
 
 Reporter::Reporter(bool json) : json_(json), drawProgress_(platform::standardErrorIsTerminal()) {}
 
@@ -26,16 +34,18 @@ void Reporter::text(const std::string& text) const {
 }
 
 void Reporter::document(const nlohmann::json& document) const {
-    std::cout << document.dump(2) << '\n';
+    // File names need not be UTF-8: undecodable bytes show as U+FFFD instead of failing.
+    std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 void Reporter::progress(const std::string& label, double fraction) const {
     if (!drawProgress_) return;
     constexpr int kWidth = 30;
     const double clamped = std::clamp(fraction, 0.0, 1.0);
-    const int filled = static_cast<int>(clamped * kWidth + 0.5);
+    const auto filled = static_cast<int>(std::lround(clamped * kWidth));
     std::fprintf(stderr, "\r%s [%s%s] %3d%%", label.c_str(), std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, '.').c_str(), static_cast<int>(clamped * 100 + 0.5));
+                 std::string(kWidth - filled, '.').c_str(),
+                 static_cast<int>(std::lround(clamped * 100)));
     std::fflush(stderr);
 }
 

@@ -9,6 +9,10 @@
 
 namespace tq58n::cli {
 
+// Whether a file exists; a file that cannot even be looked at counts as existing, so that it is
+// neither replaced nor silently skipped (opening it then reports why).
+bool fileExists(const std::string& path);
+
 class Reporter {
 public:
     explicit Reporter(bool json);

@@ -1,9 +1,9 @@
 #include "cli/session.h"
 
-#include <filesystem>
 #include <iostream>
 
 #include "build_config.h"
+#include "cli/reporter.h"
 #include "cli/trace_backend.h"
 #include "emulator/state_file.h"
 #include "emulator/virtual_hid_backend.h"
@@ -23,7 +23,7 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, std::string
             session->stateLock_ = platform::lockFile(options.statePath + ".lock", error);
             if (!session->stateLock_) return nullptr;
             session->statePath_ = options.statePath;
-            if (std::filesystem::exists(options.statePath)) {
+            if (fileExists(options.statePath)) {
                 auto loaded = emulator::loadVirtualMouse(options.statePath);
                 if (!loaded.mouse) {
                     error = loaded.error;

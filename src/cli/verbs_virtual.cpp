@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <memory>
 
 #include "cli/hex.h"
@@ -53,7 +52,7 @@ int runInit(const InitArgs& args, const Reporter& reporter) {
     std::string error;
     const auto lock = platform::lockFile(args.path + ".lock", error);
     if (!lock) return reporter.fail(kFailed, error);
-    if (!args.force && std::filesystem::exists(args.path)) {
+    if (!args.force && fileExists(args.path)) {
         return reporter.fail(kFailed,
                              "'" + args.path + "' already exists; pass --force to replace it.");
     }
@@ -104,7 +103,7 @@ int runPress(const PressArgs& args, const Reporter& reporter) {
     std::string error;
     const auto lock = platform::lockFile(args.path + ".lock", error);
     if (!lock) return reporter.fail(kFailed, error);
-    if (!std::filesystem::exists(args.path)) {
+    if (!fileExists(args.path)) {
         return reporter.fail(kFailed,
                              "'" + args.path + "' does not exist; create it with 'virtual init'.");
     }
