@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh build -DTQ58N_BUILD_TESTS=OFF
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build --target tq58nctl
 tool=build/src/cli/tq58nctl
 if [ $# -gt 0 ]; then
   exec "$tool" "$@"

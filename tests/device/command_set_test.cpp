@@ -31,9 +31,6 @@ std::vector<int> pausesOf(int delayMs) {
 }
 
 class CommandSetTest : public ::testing::Test, protected testing::FakeLink {};
-Connection connection;
-CommandSet commands{link, connection};
-};
 
 TEST_F(CommandSetTest, EveryCommandSendsItsBytesWithItsDelay) {
     struct Case {

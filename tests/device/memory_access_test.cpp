@@ -33,9 +33,6 @@ std::uint32_t addressOf(const Bytes& report) {
 }
 
 class MemoryAccessTest : public ::testing::Test, protected testing::FakeLink {};
-Connection connection;
-CommandSet commands{link, connection};
-};
 
 TEST_F(MemoryAccessTest, ReadBlockReadsSevenBytesPerExchangeAndDropsTheRest) {
     const Bytes memory = counting(0x400, 0);
