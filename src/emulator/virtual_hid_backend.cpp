@@ -31,13 +31,6 @@ constexpr std::uint16_t kOtherMakerMouseProductId = 0xC08B;
 constexpr std::uint16_t kKeyboardVendorId = 0x1A2C;
 constexpr std::uint16_t kKeyboardProductId = 0x2124;
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 // A Windows HID interface path: "\\?\HID#VID_0C45&PID_7058&MI_01&col02#7&2c3d4e5f&0&0001#{...}".
 // col is 0 for an interface with a single top-level collection.
 std::string windowsPath(std::uint16_t vendorId, std::uint16_t productId, int interface, int col,
@@ -127,9 +120,9 @@ struct VirtualHidBackend::Impl {
 
     // Null when there is no such interface, or its mouse is unplugged.
     const Entry* find(const std::string& path) const {
-        const std::string wanted = lowerAscii(path);
+        const std::string wanted = device::toLowerAscii(path);
         for (const Entry& entry : entries) {
-            if (lowerAscii(entry.info.path) != wanted) continue;
+            if (device::toLowerAscii(entry.info.path) != wanted) continue;
             if (entry.mouse && !entry.mouse->plugged()) return nullptr;
             return &entry;
         }
