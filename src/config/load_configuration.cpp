@@ -1,0 +1,126 @@
+// The connection-time load: everything the windows show, read from the mouse in one sequence.
+
+#include <algorithm>
+
+#include "config/config_image.h"
+#include "config/configuration_sync.h"
+#include "functions/describe_assignment.h"
+#include "functions/function_list.h"
+
+namespace tq58n::config {
+namespace {
+
+constexpr int kOldestConfigurableFirmware = 25;
+constexpr double kImageShare = 0.6;  // progress: image 0-0.6, macros 0.6-0.8, buttons 0.8-1
+constexpr double kMacroShare = 0.2;
+constexpr int kButtonSlots = layout::kProfileCount * functions::kButtonCount;
+
+}  // namespace
+
+void ConfigurationSync::recomputeSoleLeftClick(ConfigurationModel& model) const {
+    const Profile* profile = model.current();
+    if (profile == nullptr) {
+        model.soleLeftClickButton = -1;
+        return;
+    }
+    std::array<functions::ButtonAssignment, functions::kButtonCount> buttons;
+    std::transform(profile->buttons.begin(), profile->buttons.end(), buttons.begin(),
+                   [](const ButtonSlot& slot) { return slot.assignment; });
+    model.soleLeftClickButton = functions::SoleLeftClickButton(buttons);
+}
+
+LoadOutcome ConfigurationSync::LoadConfiguration() {
+    std::lock_guard serialise(loadMutex_);
+    if (s_.connection.upgrading) return LoadOutcome::Skipped;
+    std::string path = s_.discovery.FindMouse();
+    s_.connection.setDevicePath(path);
+    if (path.empty()) return LoadOutcome::NoMouse;
+    const device::MouseIdentity identity = s_.connection.identity();
+    if (identity.firmwareVersion < kOldestConfigurableFirmware) {
+        if (firmwareTooOld_) firmwareTooOld_();
+        return LoadOutcome::FirmwareTooOld;
+    }
+
+    // The PC-side choices (X-Y independence, applications) survive a load.
+    ConfigurationModel model = s_.model.snapshot();
+    model.memoryTop = ProbeMemoryTop();
+
+    const device::Status status = s_.commands.ReadStatus().value;
+    model.currentDpiLevel = status.dpiState & 7;
+    model.dpiLevelMask = status.dpiState >> 3;
+    model.currentProfile = status.profile;
+
+    const device::Counts counts = s_.commands.QueryCounts().value;
+    model.profileCount = std::min(counts.profiles, layout::kProfileCount);
+    model.dpiLevelCount = std::min(counts.dpiLevels, layout::kDpiLevelCount);
+
+    ConfigImage image{};
+    for (std::size_t address = 0; address < image.size(); address += layout::kConfigReadPiece) {
+        s_.ui.showProgress(static_cast<double>(address) / 900.0 * kImageShare);
+        // A failed read leaves zeros, which decode like the mouse's own lost answers.
+        (void)s_.commands.ReadBlock(
+            static_cast<std::uint32_t>(address),
+            std::span(image).subspan(address,
+                                     std::min(layout::kConfigReadPiece, image.size() - address)));
+    }
+    decodeConfigImage(image, s_.texts, model);
+    model.macroSlots = LoadMacroSlots(s_.commands, image, [this](double fraction) {
+        s_.ui.showProgress(kImageShare + kMacroShare * fraction);
+    });
+
+    int slotsDone = 0;
+    for (int p = 0; p < layout::kProfileCount; ++p) {
+        for (int b = 0; b < functions::kButtonCount; ++b) {
+            s_.ui.showProgress(kImageShare + kMacroShare +
+                               (1.0 - kImageShare - kMacroShare) * slotsDone++ / kButtonSlots);
+            functions::ButtonAssignment assignment{
+                image[layout::buttonTypeAddress(p, b)], image[layout::buttonP1Address(p, b)],
+                image[layout::buttonP2Address(p, b)], image[layout::buttonP3Address(p, b)]};
+            if (assignment.type == functions::type::kDefault) {
+                assignment = functions::ResolveDefault(s_.commands, b);
+            }
+            ButtonSlot& slot =
+                model.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(b)];
+            slot.assignment = assignment;
+            slot.text = functions::DescribeAssignment(s_.texts, assignment);
+        }
+    }
+    for (int b = 0; b < functions::kButtonCount; ++b) {
+        model.defaultTexts[static_cast<std::size_t>(b)] =
+            functions::DescribeAssignment(s_.texts, functions::ResolveDefault(s_.commands, b));
+    }
+    s_.ui.hideProgress();
+    recomputeSoleLeftClick(model);
+
+    const int level = model.currentDpiLevel;
+    const int profile = model.currentProfile;
+    const bool angleSnapping = model.angleSnapping;
+    s_.model.replace(std::move(model));
+    s_.ui.redraw();
+    s_.ui.displayState(level, profile, angleSnapping);
+    s_.ui.configurationLoaded();
+    return LoadOutcome::Loaded;
+}
+
+std::uint32_t ConfigurationSync::ProbeMemoryTop() {
+    // A marker written at the top of a 64 KiB address space shows through at every candidate
+    // top at or above the real one, because smaller memories repeat themselves.
+    constexpr std::uint8_t kMarker = 0x12;
+    auto marked = [this](std::uint32_t address) {
+        return s_.commands.ReadByte(address).value == kMarker;
+    };
+    if (!marked(0xFFFF) && !marked(0xFFFE)) {
+        s_.commands.WriteByte(0xFFFE, kMarker);
+        s_.commands.WriteByte(0xFFFF, kMarker);
+    }
+    std::uint32_t top = layout::kDefaultMemoryTop;
+    std::uint32_t candidate = 0xFFFF;
+    for (int tries = 0; tries < 6; ++tries) {
+        if (!marked(candidate) && !marked(candidate - 1)) return top;
+        top = candidate;
+        candidate >>= 1;
+    }
+    return top;
+}
+
+}  // namespace tq58n::config

@@ -1,0 +1,46 @@
+#pragma once
+// Time seam for the one-shot timers of the main window (connection search, debounced writes).
+// Restarting a timer replaces its pending run; handlers run on the thread that owns the timers
+// (the user-interface thread in the product). The product implements it with its event loop's
+// timers; tests and tq58nctl use ManualScheduler, so nothing waits for real time.
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace tq58n::device {
+
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+    virtual void restart(int timerId, int delayMs, std::function<void()> handler) = 0;
+    virtual void cancel(int timerId) = 0;
+};
+
+// Timers on a clock that moves only when told to.
+class ManualScheduler final : public Scheduler {
+public:
+    void restart(int timerId, int delayMs, std::function<void()> handler) override;
+    void cancel(int timerId) override;
+
+    // Moves the clock on and runs the timers that come due, in order of their due time.
+    void advance(int milliseconds);
+    // Runs every pending timer now, as if the user had stopped long enough for all of them.
+    void runAll();
+    // Milliseconds until the timer fires, or nothing when it is not pending.
+    std::optional<int> remaining(int timerId) const;
+
+private:
+    struct Pending {
+        long long due;
+        std::function<void()> handler;
+    };
+    std::optional<std::function<void()>> takeNextDue(long long until);
+
+    mutable std::mutex mutex_;
+    long long now_ = 0;
+    std::map<int, Pending> pending_;
+};
+
+}  // namespace tq58n::device

@@ -1,0 +1,66 @@
+#pragma once
+// The configuration logic wired to a virtual mouse, with timers on a manual clock and a UI
+// host that records what it was asked to show.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "config/configuration_sync.h"
+#include "integration/virtual_rig.h"
+
+namespace tq58n::test {
+
+class RecordingUi final : public config::UiHost {
+public:
+    void showProgress(double fraction) override {
+        std::lock_guard lock(mutex);
+        progress.push_back(fraction);
+    }
+    void hideProgress() override { ++hidden; }
+    void redraw() override { ++redraws; }
+    void showMessage(const std::string& text, const std::string&) override {
+        messages.push_back(text);
+    }
+    bool askYesNo(const std::string& text, const std::string& caption) override {
+        questions.push_back(caption + ": " + text);
+        return answerYes;
+    }
+    void closeEditors() override { ++editorsClosed; }
+    void bringToFront() override { ++broughtToFront; }
+    void displayState(int level, int profile, bool angleSnapping) override {
+        display = {level, profile, angleSnapping ? 1 : 0};
+    }
+    void configurationLoaded() override { ++loads; }
+
+    std::mutex mutex;
+    std::vector<double> progress;
+    int hidden = 0, redraws = 0, editorsClosed = 0, broughtToFront = 0, loads = 0;
+    std::vector<std::string> messages, questions;
+    bool answerYes = true;
+    std::array<int, 3> display{-9, -9, -9};
+};
+
+struct SyncRig : VirtualRig {
+    SyncRig() : VirtualRig(false) {}
+
+    config::ModelStore model;
+    RecordingUi ui;
+    device::ManualScheduler scheduler;
+    texts::TextTables texts;
+    config::ConfigurationSync sync{
+        {commands, discovery, connection, model, ui, scheduler, sleeper, texts}};
+
+    config::ConfigurationModel loaded() {
+        EXPECT_EQ(sync.LoadConfiguration(), config::LoadOutcome::Loaded);
+        return model.snapshot();
+    }
+};
+
+// Requests sent since the traffic log was last cleared, as (command, sub) pairs, without the
+// readiness polls (which are reads, not requests).
+inline std::vector<std::vector<std::uint8_t>> requestsOf(emulator::VirtualMouse& mouse) {
+    return mouse.traffic().requests();
+}
+
+}  // namespace tq58n::test
