@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     Action selected;
     addDeviceVerbs(app, selected);
     addMemoryVerbs(app, selected);
+    addConfigurationVerbs(app, selected);
+    addButtonVerbs(app, selected);
     addVirtualVerbs(app, selected);
 
     try {

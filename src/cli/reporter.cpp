@@ -33,9 +33,10 @@ void Reporter::text(const std::string& text) const {
     std::cout << text;
 }
 
-void Reporter::document(const nlohmann::json& document) const {
+void Reporter::document(const nlohmann::ordered_json& document) const {
     // File names need not be UTF-8: undecodable bytes show as U+FFFD instead of failing.
-    std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    std::cout << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << '\n';
 }
 
 void Reporter::progress(const std::string& label, double fraction) const {

@@ -24,7 +24,8 @@ public:
     int noMouse() const;
 
     void text(const std::string& text) const;
-    void document(const nlohmann::json& document) const;
+    // Keys stay in the order they were added.
+    void document(const nlohmann::ordered_json& document) const;
 
     // A progress bar on standard error, drawn only when it is a terminal.
     void progress(const std::string& label, double fraction) const;

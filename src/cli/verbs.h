@@ -16,6 +16,9 @@ using Action = std::function<int(const GlobalOptions&, const Reporter&)>;
 void addDeviceVerbs(CLI::App& app, Action& selected);   // list
 void addMemoryVerbs(CLI::App& app, Action& selected);   // read, write
 void addVirtualVerbs(CLI::App& app, Action& selected);  // virtual init, virtual press
+// show, profile, dpi, rate, lift, angle-snap, calibration
+void addConfigurationVerbs(CLI::App& app, Action& selected);
+void addButtonVerbs(CLI::App& app, Action& selected);  // button, reset
 
 // Opens the session and finds the mouse, then runs body; handles the failures every device
 // verb shares (state file, no mouse, saving the virtual mouse afterwards).

@@ -10,7 +10,7 @@ void addDeviceVerbs(CLI::App& app, Action& selected) {
             return withBackend(options, reporter, [&](Session& session) {
                 const auto mice = session.discovery().ListMice();
                 if (reporter.json()) {
-                    nlohmann::json document = {{"mice", nlohmann::json::array()}};
+                    nlohmann::ordered_json document = {{"mice", nlohmann::ordered_json::array()}};
                     for (const auto& mouse : mice) {
                         document["mice"].push_back({
                             {"path", mouse.path},

@@ -114,7 +114,7 @@ int runPress(const PressArgs& args, const Reporter& reporter) {
         return reporter.fail(kFailed, error);
     }
     if (reporter.json()) {
-        nlohmann::json sent = nlohmann::json::array();
+        nlohmann::ordered_json sent = nlohmann::ordered_json::array();
         for (const auto& report : reports) sent.push_back(report);
         reporter.document({{"button", *button}, {"notifications", sent}});
     } else {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run_tool.h"
+#include "state_folder_test.h"
 
 namespace tq58n::test {
 namespace {
@@ -16,25 +17,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("tq58nctl-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string state(const std::string& name = "m.state") const { return (dir_ / name).string(); }
-    std::string virtualMouse(const std::string& name = "m.state") const {
-        return "--virtual-mouse=" + state(name);
-    }
-
-    std::filesystem::path dir_;
-};
+class EndToEnd : public StateFolderTest {};
 
 TEST_F(EndToEnd, TraceShowsTheWriteByteRequestOnTheWire) {
     const auto result = runTool({"--virtual-mouse", "--trace", "write", "0x1234", "0x56"});

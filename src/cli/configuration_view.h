@@ -1,0 +1,30 @@
+#pragma once
+// The configuration as `show` prints it: one JSON document, or text for people.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "config/configuration_model.h"
+#include "device/connection.h"
+#include "texts/text_tables.h"
+
+namespace tq58n::cli {
+
+struct MouseDescription {
+    std::string path;
+    device::MouseIdentity identity;
+};
+
+nlohmann::ordered_json configurationJson(const config::ConfigurationModel& model,
+                                         const MouseDescription& mouse,
+                                         const texts::TextTables& texts);
+// The macro slots and the free memory, as in the configuration document.
+nlohmann::ordered_json macrosJson(const config::ConfigurationModel& model);
+
+std::string configurationText(const config::ConfigurationModel& model,
+                              const MouseDescription& mouse, const texts::TextTables& texts);
+
+// "Left click" for named buttons, else the name tq58nctl accepts ("button7").
+std::string buttonDisplayName(const texts::TextTables& texts, int button);
+
+}  // namespace tq58n::cli

@@ -1,0 +1,24 @@
+#pragma once
+// The FUNCTION words of `tq58nctl button`, turned into the assignment the button settings
+// dialog would commit: "key ctrl+shift+a", "media mute", "dpi-firekey 800 800", "raw 5 1 4 0".
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "functions/button_assignment.h"
+#include "texts/text_tables.h"
+
+namespace tq58n::cli {
+
+// The assignment, or one sentence saying what is wrong with the words.
+using FunctionSpecResult = std::variant<functions::ButtonAssignment, std::string>;
+
+FunctionSpecResult parseFunctionSpec(const std::vector<std::string>& words,
+                                     const texts::TextTables& texts);
+
+// A keyboard usage by the name the key carries ("a", "f5", "enter", "caps lock", "keypad 1",
+// "←") or a number; -1 when unknown.
+int parseKeyUsage(std::string_view name);
+
+}  // namespace tq58n::cli
