@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "config/config_image.h"
 #include "config/sync_rig.h"
 #include "emulator/notifications.h"
@@ -118,6 +120,33 @@ TEST(Reset, DoesNothingWithoutYesOrWithoutAMouse) {
     rig.ui.answerYes = false;
     EXPECT_FALSE(rig.sync.Reset());
     EXPECT_TRUE(mouse->traffic().requests().empty());
+}
+
+}  // namespace
+}  // namespace tq58n::test
+
+namespace tq58n::test {
+namespace {
+
+// The loader thread reads the mouse while the user-interface thread edits and takes reports:
+// both change the one model, so this runs clean under ThreadSanitizer only if every access is
+// synchronised.
+TEST(ModelSharing, LoaderAndUserInterfaceThreadsTakeTurns) {
+    SyncRig rig;
+    auto mouse = rig.plug();
+    std::thread loader([&] {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(rig.sync.LoadConfiguration(), config::LoadOutcome::Loaded);
+    });
+    for (int i = 0; i < 50; ++i) {
+        (void)rig.sync.onVendorReport(emulator::statusNotification(
+            {.level = 1, .xStep = 40, .yStep = 40, .profile = static_cast<std::uint8_t>(i % 5)}));
+        rig.sync.dragDpi(i % 4, config::Axis::X, 10 + i);
+        rig.scheduler.advance(250);
+        (void)rig.model.snapshot();
+    }
+    loader.join();
+    EXPECT_EQ(rig.ui.loads, 3);
 }
 
 }  // namespace
