@@ -66,9 +66,9 @@ int runButton(const ButtonArgs& args, const GlobalOptions& options, const Report
         }
         // The commit runs as the dialog's OK does; tq58nctl has no other thread to spare it.
         mouse.sync.ApplyAssignment(p, *button, assignment);
-        const auto& slot = mouse.model.snapshot()
-                               .profiles[static_cast<std::size_t>(p)]
-                               .buttons[static_cast<std::size_t>(*button)];
+        const auto after = mouse.model.snapshot();
+        const auto& slot =
+            after.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(*button)];
         if (reporter.json()) {
             reporter.document({{"profile", p},
                                {"button", *button},
