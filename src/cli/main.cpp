@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     addDeviceVerbs(app, selected);
     addMemoryVerbs(app, selected);
     addVirtualVerbs(app, selected);
+    addDescriptorVerbs(app, selected);
 
     try {
         app.parse(argc, argv);

@@ -13,9 +13,10 @@ namespace tq58n::cli {
 
 using Action = std::function<int(const GlobalOptions&, const Reporter&)>;
 
-void addDeviceVerbs(CLI::App& app, Action& selected);   // list
-void addMemoryVerbs(CLI::App& app, Action& selected);   // read, write
-void addVirtualVerbs(CLI::App& app, Action& selected);  // virtual init, virtual press
+void addDeviceVerbs(CLI::App& app, Action& selected);      // list
+void addMemoryVerbs(CLI::App& app, Action& selected);      // read, write
+void addVirtualVerbs(CLI::App& app, Action& selected);     // virtual init, virtual press
+void addDescriptorVerbs(CLI::App& app, Action& selected);  // descriptor
 
 // Opens the session and finds the mouse, then runs body; handles the failures every device
 // verb shares (state file, no mouse, saving the virtual mouse afterwards).
