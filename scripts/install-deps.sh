@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev   # tests
   libcli11-dev                # tq58nctl's command line
   nlohmann-json3-dev          # tq58nctl's --json and the virtual mouse's state files
+  libudev-dev                 # hot-plug of the mouse
+  libevdev-dev                # injected input (uinput) and global input (evdev)
+  libxcb1-dev libxcb-xinput-dev  # foreground window and pointer acceleration on X11
 )
 
 missing=()

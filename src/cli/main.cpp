@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     addConfigurationVerbs(app, selected);
     addButtonVerbs(app, selected);
     addVirtualVerbs(app, selected);
+    addDescriptorVerbs(app, selected);
 
     try {
         app.parse(argc, argv);

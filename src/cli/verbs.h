@@ -13,9 +13,10 @@ namespace tq58n::cli {
 
 using Action = std::function<int(const GlobalOptions&, const Reporter&)>;
 
-void addDeviceVerbs(CLI::App& app, Action& selected);   // list
-void addMemoryVerbs(CLI::App& app, Action& selected);   // read, write
-void addVirtualVerbs(CLI::App& app, Action& selected);  // virtual init, virtual press
+void addDeviceVerbs(CLI::App& app, Action& selected);      // list
+void addMemoryVerbs(CLI::App& app, Action& selected);      // read, write
+void addVirtualVerbs(CLI::App& app, Action& selected);     // virtual init, virtual press
+void addDescriptorVerbs(CLI::App& app, Action& selected);  // descriptor
 // show, profile, dpi, rate, lift, angle-snap, calibration
 void addConfigurationVerbs(CLI::App& app, Action& selected);
 void addButtonVerbs(CLI::App& app, Action& selected);  // button, reset

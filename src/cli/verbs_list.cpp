@@ -1,6 +1,26 @@
+#include "build_config.h"
 #include "cli/verbs.h"
+#include "platform/hid_access.h"
 
 namespace tq58n::cli {
+
+namespace {
+
+// No mouse was found: when a device of the maker is plugged in but its nodes are closed to this
+// user, say so and how to open them, instead of only that no mouse is there.
+int reportNoMouse(const GlobalOptions& options, const Reporter& reporter) {
+    if (options.virtualMouse) return reporter.noMouse();
+    const std::vector<std::string> denied = platform::inaccessibleMakerNodes(build::kMakerVendorId);
+    if (denied.empty()) return reporter.noMouse();
+    std::string nodes;
+    for (const std::string& node : denied) nodes += (nodes.empty() ? "" : ", ") + node;
+    return reporter.fail(kNoMouse,
+                         "No device !! A device of the mouse's maker is plugged in, but this user "
+                         "may not open " +
+                             nodes + ". " + platform::accessAdvice());
+}
+
+}  // namespace
 
 void addDeviceVerbs(CLI::App& app, Action& selected) {
     auto* list = app.add_subcommand(
@@ -29,7 +49,7 @@ void addDeviceVerbs(CLI::App& app, Action& selected) {
                                       std::to_string(mouse.identity.dpiStepCount) + " DPI steps\n");
                     }
                 }
-                if (mice.empty()) return reporter.noMouse();
+                if (mice.empty()) return reportNoMouse(options, reporter);
                 return static_cast<int>(kSuccess);
             });
         };
