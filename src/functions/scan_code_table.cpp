@@ -35,13 +35,13 @@ constexpr char16_t kByteOrderMark = u'\uFEFF';
 
 // Optional sign, then decimal digits up to the first other character; no digits reads as 0 and
 // values beyond int saturate.
-long parseDecimal(std::u16string_view text) {
+long long parseDecimal(std::u16string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
         negative = text.front() == u'-';
         text.remove_prefix(1);
     }
-    long value = 0;
+    long long value = 0;
     for (const char16_t c : text) {
         if (c < u'0' || c > u'9') break;
         value = value * 10 + (c - u'0');
@@ -62,8 +62,8 @@ std::u16string_view trim(std::u16string_view text, std::u16string_view character
 void parseLine(std::u16string_view line, ScanCodeTable& table) {
     const auto blank = line.find(u' ');
     if (blank == std::u16string_view::npos) return;
-    long usage = parseDecimal(trim(line.substr(0, blank), u"\r\n "));
-    if (usage < 0 || usage >= static_cast<long>(table.size())) usage = 0;
+    long long usage = parseDecimal(trim(line.substr(0, blank), u"\r\n "));
+    if (usage < 0 || usage >= static_cast<long long>(table.size())) usage = 0;
     table[static_cast<std::size_t>(usage)] =
         static_cast<int>(parseDecimal(trim(line.substr(blank + 1), u"\t ")));
 }
