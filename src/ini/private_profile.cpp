@@ -103,7 +103,8 @@ std::string IniDocument::getString(std::string_view section, std::string_view ke
 
 long IniDocument::getInt(std::string_view section, std::string_view key, long fallback) const {
     const auto found = value(section, key);
-    if (!found) return fallback;
+    // An empty value reads as the fallback too, as the Windows integer reader does.
+    if (!found || found->empty()) return fallback;
     std::string_view digits = *found;
     const bool negative = digits.starts_with('-');
     if (negative || digits.starts_with('+')) digits.remove_prefix(1);

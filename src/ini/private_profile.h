@@ -30,7 +30,7 @@ public:
     std::string getString(std::string_view section, std::string_view key,
                           std::string_view fallback) const;
     // Leading decimal digits of the value (an optional minus sign first); a value without digits
-    // reads as 0, a missing key as `fallback`.
+    // reads as 0, a missing key or an empty value as `fallback`.
     long getInt(std::string_view section, std::string_view key, long fallback) const;
 
     void set(std::string_view section, std::string_view key, std::string_view value);

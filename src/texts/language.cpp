@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ini/private_profile.h"
+#include "ini/read_buffer.h"
 
 namespace tq58n::texts {
 namespace {
@@ -11,16 +12,21 @@ namespace {
 // The Windows loader reads every value into a buffer of 1000 UTF-16 units.
 constexpr std::size_t kMaxCharacters = 999;
 
-std::string cutToMaxCharacters(std::string value) {
-    std::size_t characters = 0;
+// A value cannot span lines, so a line break in a text is written as the two characters
+// backslash-r or backslash-n (the upgrade messages carry "\r\n").
+std::string withLineBreaks(std::string_view value) {
+    std::string text;
+    text.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(value[i]);
-        if ((byte & 0xC0) != 0x80 && characters++ == kMaxCharacters) {
-            value.resize(i);
-            break;
+        const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+        if (value[i] == '\\' && (next == 'n' || next == 'r')) {
+            text += next == 'n' ? '\n' : '\r';
+            ++i;
+        } else {
+            text += value[i];
         }
     }
-    return value;
+    return text;
 }
 
 class SectionReader {
@@ -56,7 +62,7 @@ private:
     std::optional<std::string> read(const std::string& key) const {
         auto value = file_.value(section_, key);
         if (!value || *value == ini::kAbsent) return std::nullopt;
-        return cutToMaxCharacters(std::move(*value));
+        return withLineBreaks(ini::cutToCharacters(std::move(*value), kMaxCharacters));
     }
 
     const ini::IniDocument& file_;
