@@ -43,8 +43,8 @@ void printText(const Reporter& reporter, const platform::ReportDescriptorSummary
     }
 }
 
-nlohmann::json toJson(const platform::ReportDescriptorSummary& summary) {
-    nlohmann::json document = {{"collections", nlohmann::json::array()}};
+nlohmann::ordered_json toJson(const platform::ReportDescriptorSummary& summary) {
+    nlohmann::ordered_json document = {{"collections", nlohmann::ordered_json::array()}};
     for (const auto& collection : summary.collections) {
         document["collections"].push_back({
             {"usage_page", collection.usagePage},

@@ -2,6 +2,7 @@
 // The configuration logic wired to a virtual mouse, with timers on a manual clock and a UI
 // host that records what it was asked to show.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 namespace tq58n::test {
 
+// Called from the loader thread and the test's own thread alike, so it keeps its records
+// thread-safe.
 class RecordingUi final : public config::UiHost {
 public:
     void showProgress(double fraction) override {
@@ -20,22 +23,25 @@ public:
     void hideProgress() override { ++hidden; }
     void redraw() override { ++redraws; }
     void showMessage(const std::string& text, const std::string&) override {
+        std::lock_guard lock(mutex);
         messages.push_back(text);
     }
     bool askYesNo(const std::string& text, const std::string& caption) override {
+        std::lock_guard lock(mutex);
         questions.push_back(caption + ": " + text);
         return answerYes;
     }
     void closeEditors() override { ++editorsClosed; }
     void bringToFront() override { ++broughtToFront; }
     void displayState(int level, int profile, bool angleSnapping) override {
+        std::lock_guard lock(mutex);
         display = {level, profile, angleSnapping ? 1 : 0};
     }
     void configurationLoaded() override { ++loads; }
 
-    std::mutex mutex;
+    std::mutex mutex;  // guards the containers and `display`
     std::vector<double> progress;
-    int hidden = 0, redraws = 0, editorsClosed = 0, broughtToFront = 0, loads = 0;
+    std::atomic<int> hidden = 0, redraws = 0, editorsClosed = 0, broughtToFront = 0, loads = 0;
     std::vector<std::string> messages, questions;
     bool answerYes = true;
     std::array<int, 3> display{-9, -9, -9};
