@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs tq58nctl. With arguments they are passed on as they are; without,
-# it shows what the mouse holds: the real mouse when one is plugged in, else the virtual one.
+# it shows the mouse's whole configuration: the real mouse when one is plugged in, else the virtual one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,9 +11,7 @@ if [ $# -gt 0 ]; then
   exec "$tool" "$@"
 fi
 if "$tool" list >/dev/null 2>&1; then
-  "$tool" list
-  exec "$tool" read 0 928
+  exec "$tool" show
 fi
 echo "No mouse plugged in: using the virtual mouse." >&2
-"$tool" --virtual-mouse list
-exec "$tool" --virtual-mouse read 0 928
+exec "$tool" --virtual-mouse show
