@@ -117,9 +117,10 @@ std::string configurationText(const config::ConfigurationModel& model,
         << "\n";
     for (int level = 0; level < config::layout::kDpiLevelCount; ++level) {
         const auto& dpi = model.dpi[static_cast<std::size_t>(level)];
-        out << "  level " << level << ":        " << std::setw(5) << config::stepToDpi(dpi.x)
-            << " x " << std::setw(5) << std::left << config::stepToDpi(dpi.y) << std::right
-            << " DPI  [" << (((model.dpiLevelMask >> level) & 1) ? 'x' : ' ') << "]"
+        const std::string resolution = std::to_string(config::stepToDpi(dpi.x)) + " x " +
+                                       std::to_string(config::stepToDpi(dpi.y)) + " DPI";
+        out << "  level " << level << ":        " << std::setw(17) << std::left << resolution
+            << std::right << " [" << (((model.dpiLevelMask >> level) & 1) ? 'x' : ' ') << "]"
             << (level == model.currentDpiLevel ? "  current" : "")
             << (level >= model.dpiLevelCount ? "  (not offered)" : "") << "\n";
     }
