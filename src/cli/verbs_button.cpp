@@ -5,7 +5,7 @@
 
 #include "cli/configuration_view.h"
 #include "cli/configured_mouse.h"
-#include "cli/function_spec.h"
+#include "cli/function_words.h"
 #include "cli/parse.h"
 #include "cli/verbs.h"
 #include "functions/function_list.h"
@@ -50,7 +50,7 @@ int runButton(const ButtonArgs& args, const GlobalOptions& options, const Report
                                          "or buttonN.");
     }
     const texts::TextTables texts;
-    const auto parsed = parseFunctionSpec(args.function, texts);
+    const auto parsed = parseFunctionWords(args.function, texts);
     if (const auto* error = std::get_if<std::string>(&parsed)) return reporter.fail(kUsage, *error);
     const auto assignment = std::get<functions::ButtonAssignment>(parsed);
 

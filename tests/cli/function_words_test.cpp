@@ -1,6 +1,6 @@
 // The FUNCTION words of the button verb.
 
-#include "cli/function_spec.h"
+#include "cli/function_words.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 using functions::ButtonAssignment;
 
-TEST(FunctionSpec, TurnsWordsIntoAssignments) {
+TEST(FunctionWords, TurnsWordsIntoAssignments) {
     const texts::TextTables texts;
     const struct {
         std::vector<std::string> words;
@@ -45,14 +45,14 @@ TEST(FunctionSpec, TurnsWordsIntoAssignments) {
         {{"raw", "26", "0x10", "2", "3"}, {26, 16, 2, 3}},
     };
     for (const auto& c : cases) {
-        const auto result = cli::parseFunctionSpec(c.words, texts);
+        const auto result = cli::parseFunctionWords(c.words, texts);
         ASSERT_TRUE(std::holds_alternative<ButtonAssignment>(result))
             << c.words[0] << ": " << std::get<std::string>(result);
         EXPECT_EQ(std::get<ButtonAssignment>(result), c.assignment) << c.words.back();
     }
 }
 
-TEST(FunctionSpec, RefusesWhatItCannotMean) {
+TEST(FunctionWords, RefusesWhatItCannotMean) {
     const texts::TextTables texts;
     const std::vector<std::vector<std::string>> bad{
         {},
@@ -68,7 +68,7 @@ TEST(FunctionSpec, RefusesWhatItCannotMean) {
         {"teleport"},
     };
     for (const auto& words : bad) {
-        EXPECT_TRUE(std::holds_alternative<std::string>(cli::parseFunctionSpec(words, texts)))
+        EXPECT_TRUE(std::holds_alternative<std::string>(cli::parseFunctionWords(words, texts)))
             << (words.empty() ? "(nothing)" : words.back());
     }
 }

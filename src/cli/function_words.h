@@ -12,10 +12,10 @@
 namespace tq58n::cli {
 
 // The assignment, or one sentence saying what is wrong with the words.
-using FunctionSpecResult = std::variant<functions::ButtonAssignment, std::string>;
+using FunctionWordsResult = std::variant<functions::ButtonAssignment, std::string>;
 
-FunctionSpecResult parseFunctionSpec(const std::vector<std::string>& words,
-                                     const texts::TextTables& texts);
+FunctionWordsResult parseFunctionWords(const std::vector<std::string>& words,
+                                       const texts::TextTables& texts);
 
 // A keyboard usage by the name the key carries ("a", "f5", "enter", "caps lock", "keypad 1",
 // "←") or a number; -1 when unknown.

@@ -1,4 +1,4 @@
-#include "cli/function_spec.h"
+#include "cli/function_words.h"
 
 #include <algorithm>
 #include <array>
@@ -68,7 +68,7 @@ std::optional<std::uint8_t> modifierBit(std::string_view word) {
     return std::nullopt;
 }
 
-FunctionSpecResult keyFunction(const std::vector<std::string>& words) {
+FunctionWordsResult keyFunction(const std::vector<std::string>& words) {
     if (words.size() != 2)
         return std::string("Give the key as one word, for example ctrl+shift+a.");
     if (words[1].size() > 1 && words[1].ends_with('+')) {
@@ -92,8 +92,8 @@ FunctionSpecResult keyFunction(const std::vector<std::string>& words) {
     return ButtonAssignment{type::kKeyboard, modifiers, byte(usage), 0};
 }
 
-FunctionSpecResult mediaFunction(const std::vector<std::string>& words,
-                                 const texts::TextTables& texts) {
+FunctionWordsResult mediaFunction(const std::vector<std::string>& words,
+                                  const texts::TextTables& texts) {
     if (words.size() < 2) return std::string("Name the media key, for example media mute.");
     std::string wanted;
     for (std::size_t i = 1; i < words.size(); ++i) wanted += words[i];
@@ -137,8 +137,8 @@ int parseKeyUsage(std::string_view name) {
     return -1;
 }
 
-FunctionSpecResult parseFunctionSpec(const std::vector<std::string>& words,
-                                     const texts::TextTables& texts) {
+FunctionWordsResult parseFunctionWords(const std::vector<std::string>& words,
+                                       const texts::TextTables& texts) {
     if (words.empty()) return std::string("Name the function to assign.");
     const std::string verb = normalised(words[0]);
     const auto argument = [&](std::size_t i) {
