@@ -18,7 +18,7 @@ class CliUiHost final : public config::UiHost {
 public:
     CliUiHost(const Reporter& reporter, bool assumeYes)
         : reporter_(reporter), assumeYes_(assumeYes) {}
-    void showProgress(double fraction) override { reporter_.progress("Reading", fraction); }
+    void showProgress(double fraction) override { reporter_.progress("Working", fraction); }
     void hideProgress() override { reporter_.endProgress(); }
     bool askYesNo(const std::string& text, const std::string& caption) override;
 

@@ -1,6 +1,5 @@
 // button and reset.
 
-#include <algorithm>
 #include <memory>
 
 #include "cli/configuration_view.h"
@@ -24,10 +23,7 @@ std::string refusal(const config::ConfigurationModel& model, int profile, int bu
                     const functions::ButtonAssignment& assignment) {
     // The main window guards the current profile, the only one it edits; tq58nctl edits any
     // profile, so it guards the one it edits.
-    std::array<functions::ButtonAssignment, functions::kButtonCount> buttons;
-    const auto& slots = model.profiles[static_cast<std::size_t>(profile)].buttons;
-    std::transform(slots.begin(), slots.end(), buttons.begin(),
-                   [](const config::ButtonSlot& slot) { return slot.assignment; });
+    const auto buttons = config::assignmentsOf(model.profiles[static_cast<std::size_t>(profile)]);
     if (button == functions::SoleLeftClickButton(buttons) &&
         !(assignment.type == functions::type::kMouse &&
           assignment.p1 == functions::mouse_bit::kLeft)) {

@@ -40,6 +40,16 @@ struct Profile {
     ProfileApplication application;
 };
 
+// The assignments of a profile's sixteen buttons, without their texts.
+inline std::array<functions::ButtonAssignment, functions::kButtonCount> assignmentsOf(
+    const Profile& profile) {
+    std::array<functions::ButtonAssignment, functions::kButtonCount> assignments;
+    for (std::size_t b = 0; b < assignments.size(); ++b) {
+        assignments[b] = profile.buttons[b].assignment;
+    }
+    return assignments;
+}
+
 struct ConfigurationModel {
     // What the load learned about the mouse.
     std::uint32_t memoryTop = layout::kDefaultMemoryTop;

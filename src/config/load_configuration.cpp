@@ -23,10 +23,7 @@ void ConfigurationSync::recomputeSoleLeftClick(ConfigurationModel& model) const 
         model.soleLeftClickButton = -1;
         return;
     }
-    std::array<functions::ButtonAssignment, functions::kButtonCount> buttons;
-    std::transform(profile->buttons.begin(), profile->buttons.end(), buttons.begin(),
-                   [](const ButtonSlot& slot) { return slot.assignment; });
-    model.soleLeftClickButton = functions::SoleLeftClickButton(buttons);
+    model.soleLeftClickButton = functions::SoleLeftClickButton(assignmentsOf(*profile));
 }
 
 LoadOutcome ConfigurationSync::LoadConfiguration() {
