@@ -45,36 +45,31 @@ int runShow(const GlobalOptions& options, const Reporter& reporter) {
     });
 }
 
-// A profile index the mouse offers.
-std::optional<int> profileArgument(const std::string& text, const ConfigurationModel& model,
-                                   const Reporter& reporter, int& failure) {
-    const auto profile = parseNumber(text, 0, config::layout::kProfileCount - 1);
-    if (!profile) {
-        failure = reporter.fail(kUsage, "PROFILE must be a number from 0 to 4.");
-        return std::nullopt;
-    }
-    if (*profile >= model.profileCount) {
-        failure = reporter.fail(kFailed, "The mouse offers " + std::to_string(model.profileCount) +
-                                             " profiles (0 to " +
-                                             std::to_string(model.profileCount - 1) + ").");
-        return std::nullopt;
-    }
-    return static_cast<int>(*profile);
-}
+// A profile or DPI level index: a usage error outside what the memory has room for, a failure
+// at or above what this mouse offers.
+struct IndexKind {
+    const char* argument;
+    int limit;
+    const char* plural;
+};
+constexpr IndexKind kProfileIndex{"PROFILE", config::layout::kProfileCount, "profiles"};
+constexpr IndexKind kLevelIndex{"LEVEL", config::layout::kDpiLevelCount, "DPI levels"};
 
-std::optional<int> levelArgument(const std::string& text, const ConfigurationModel& model,
-                                 const Reporter& reporter, int& failure) {
-    const auto level = parseNumber(text, 0, config::layout::kDpiLevelCount - 1);
-    if (!level) {
-        failure = reporter.fail(kUsage, "LEVEL must be a number from 0 to 3.");
+std::optional<int> offeredIndex(const std::string& text, const IndexKind& kind, int offered,
+                                const Reporter& reporter, int& failure) {
+    const auto index = parseNumber(text, 0, kind.limit - 1);
+    if (!index) {
+        failure =
+            reporter.fail(kUsage, std::string(kind.argument) + " must be a number from 0 to " +
+                                      std::to_string(kind.limit - 1) + ".");
         return std::nullopt;
     }
-    if (*level >= model.dpiLevelCount) {
+    if (*index >= offered) {
         failure = reporter.fail(
-            kFailed, "The mouse offers " + std::to_string(model.dpiLevelCount) + " DPI levels.");
+            kFailed, "The mouse offers " + std::to_string(offered) + " " + kind.plural + ".");
         return std::nullopt;
     }
-    return static_cast<int>(*level);
+    return static_cast<int>(*index);
 }
 
 struct ProfileArgs {
@@ -86,7 +81,8 @@ int runProfile(const ProfileArgs& args, const GlobalOptions& options, const Repo
     return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
         int failure = kSuccess;
         const auto before = mouse.model.snapshot();
-        const auto profile = profileArgument(args.profile, before, reporter, failure);
+        const auto profile =
+            offeredIndex(args.profile, kProfileIndex, before.profileCount, reporter, failure);
         if (!profile) return failure;
         const auto& record = before.profiles[static_cast<std::size_t>(*profile)];
         if (args.action == "select") {
@@ -113,7 +109,8 @@ int runDpi(const DpiArgs& args, const GlobalOptions& options, const Reporter& re
     return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
         int failure = kSuccess;
         const auto before = mouse.model.snapshot();
-        const auto level = levelArgument(args.level, before, reporter, failure);
+        const auto level =
+            offeredIndex(args.level, kLevelIndex, before.dpiLevelCount, reporter, failure);
         if (!level) return failure;
         if (args.action == "select") {
             mouse.sync.clickDpiLevel(*level);

@@ -94,8 +94,6 @@ public:
     void clickProfile(int profile);
     void toggleProfileEnabled(int profile);
     void setXyIndependent(bool independent);
-    // The profile that the foreground application selects.
-    void selectProfileForApplication(int profile);
 
     // "Auto adjust": the mouse calibrates while `runDialog` shows the calibration dialog; when it
     // is not confirmed the value held before is sent back.

@@ -112,15 +112,6 @@ void ConfigurationSync::clickProfile(int profile) {
     if (changed) s_.commands.SelectProfile(profile);
 }
 
-void ConfigurationSync::selectProfileForApplication(int profile) {
-    if (!validProfile(profile)) return;
-    s_.model.update([&](ConfigurationModel& model) {
-        model.currentProfile = profile;
-        recomputeSoleLeftClick(model);
-    });
-    s_.commands.SelectProfile(profile);
-}
-
 void ConfigurationSync::toggleProfileEnabled(int profile) {
     if (!validProfile(profile)) return;
     const bool disabled = s_.model.update([&](ConfigurationModel& model) {

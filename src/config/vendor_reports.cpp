@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/configuration_sync.h"
+#include "device/protocol.h"
 
 namespace tq58n::config {
 namespace {
@@ -10,14 +11,11 @@ namespace {
 // Status reports: byte 1 = 12, device type 3 in byte 11, and bytes 1 to the end XOR to 0.
 // Byte 11 and the checksum after it need at least 12 bytes.
 constexpr std::size_t kStatusMinimumLength = 12;
-constexpr std::uint8_t kStatusReport = 12;
-constexpr std::uint8_t kWindowRequest = 13;
-constexpr std::uint8_t kTiltTouch = 11;
-constexpr std::uint8_t kDeviceTypeMouse = 3;
+namespace notification = device::notification;
 
 bool isStatusReport(std::span<const std::uint8_t> report) {
-    if (report.size() < kStatusMinimumLength || report[1] != kStatusReport ||
-        report[11] != kDeviceTypeMouse) {
+    if (report.size() < kStatusMinimumLength || report[1] != notification::kStatus ||
+        report[11] != notification::kDeviceType) {
         return false;
     }
     std::uint8_t sum = 0;
@@ -28,10 +26,11 @@ bool isStatusReport(std::span<const std::uint8_t> report) {
 }  // namespace
 
 VendorReport ConfigurationSync::onVendorReport(std::span<const std::uint8_t> report) {
-    if (report.size() >= 2 && report[0] == kTiltTouch && report[1] == kTiltTouch) {
+    if (report.size() >= 2 && report[0] == notification::kTiltTouch &&
+        report[1] == notification::kTiltTouch) {
         return VendorReport::TiltTouch;
     }
-    if (report.size() >= 3 && report[1] == kWindowRequest && report[2] == 1) {
+    if (report.size() >= 3 && report[1] == notification::kWindowRequest && report[2] == 1) {
         s_.ui.bringToFront();
         return VendorReport::ShowWindow;
     }

@@ -45,11 +45,4 @@ void ManualScheduler::runAll() {
     while (auto handler = takeNextDue(std::numeric_limits<long long>::max())) (*handler)();
 }
 
-std::optional<int> ManualScheduler::remaining(int timerId) const {
-    std::lock_guard lock(mutex_);
-    const auto found = pending_.find(timerId);
-    if (found == pending_.end()) return std::nullopt;
-    return static_cast<int>(found->second.due - now_);
-}
-
 }  // namespace tq58n::device

@@ -28,8 +28,6 @@ public:
     void advance(int milliseconds);
     // Runs every pending timer now, as if the user had stopped long enough for all of them.
     void runAll();
-    // Milliseconds until the timer fires, or nothing when it is not pending.
-    std::optional<int> remaining(int timerId) const;
 
 private:
     struct Pending {

@@ -56,12 +56,8 @@ struct TextTables {
 
 // Indices of msgStr the logic itself shows.
 namespace msg {
-inline constexpr int kFreeMemory = 9;
 inline constexpr int kNoDevice = 10;
 inline constexpr int kResetQuestion = 11;
-inline constexpr int kOverwriteQuestion = 12;
-inline constexpr int kLackOfSpace = 19;
-inline constexpr int kInvalidFormat = 20;
 }  // namespace msg
 
 // "Profile 3" for profile index 2: the profile text, a blank and the number counted from 1.

@@ -14,22 +14,14 @@ bool isCommand(const Request& r, int code, int sub) {
     return r[1] == code && r[2] == sub;
 }
 
-class Edits : public ::testing::Test {
+class Edits : public LoadedMouseTest {
 protected:
-    void SetUp() override {
-        mouse = rig.plug();
-        (void)rig.loaded();
-        mouse->traffic().clear();
-    }
     std::vector<Request> sent() { return mouse->traffic().requests(); }
     long countOf(int code, int sub) {
         const auto requests = sent();
         return std::count_if(requests.begin(), requests.end(),
                              [&](const Request& r) { return isCommand(r, code, sub); });
     }
-
-    SyncRig rig;
-    std::shared_ptr<emulator::VirtualMouse> mouse;
 };
 
 TEST_F(Edits, DpiDragIsDebouncedAndWritesOnceWhenTheUserStops) {

@@ -13,16 +13,7 @@ namespace {
 
 using config::VendorReport;
 
-class MouseReports : public ::testing::Test {
-protected:
-    void SetUp() override {
-        mouse = rig.plug();
-        (void)rig.loaded();
-        mouse->traffic().clear();
-    }
-    SyncRig rig;
-    std::shared_ptr<emulator::VirtualMouse> mouse;
-};
+using MouseReports = LoadedMouseTest;
 
 TEST_F(MouseReports, StatusReportMakesItsProfileCurrentWithoutAnyCommand) {
     const auto report =

@@ -2,6 +2,8 @@
 // The configuration logic wired to a virtual mouse, with timers on a manual clock and a UI
 // host that records what it was asked to show.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -63,10 +65,16 @@ struct SyncRig : VirtualRig {
     }
 };
 
-// Requests sent since the traffic log was last cleared, as (command, sub) pairs, without the
-// readiness polls (which are reads, not requests).
-inline std::vector<std::vector<std::uint8_t>> requestsOf(emulator::VirtualMouse& mouse) {
-    return mouse.traffic().requests();
-}
+// A virtual mouse whose configuration is loaded, with a clean traffic log.
+class LoadedMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mouse = rig.plug();
+        (void)rig.loaded();
+        mouse->traffic().clear();
+    }
+    SyncRig rig;
+    std::shared_ptr<emulator::VirtualMouse> mouse;
+};
 
 }  // namespace tq58n::test
