@@ -1,0 +1,187 @@
+#include "macro/macro_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "macro/archive_reader.h"
+#include "texts/utf16.h"
+
+namespace tq58n::macro {
+namespace {
+
+namespace msg {
+constexpr std::size_t kLackOfSpace = 19;
+constexpr std::size_t kInvalidFormat = 20;
+}  // namespace msg
+
+std::optional<std::vector<std::uint8_t>> readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::string trimmed(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(kBlanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool hasMacroExtension(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    if (name.size() < 3) return false;
+    const std::string tail = name.substr(name.size() - 3);
+    return tail[0] == '.' && (tail[1] == 'm' || tail[1] == 'M') &&
+           (tail[2] == 'f' || tail[2] == 'F');
+}
+
+struct Parsed {
+    MacroFileHeader header;
+    std::span<const std::uint8_t> data;  // empty unless wanted
+};
+
+// Magic, extra (6.2 only), saved time, name, type and N; with `withData` the N data bytes too.
+MacroFileResult<Parsed> parse(std::span<const std::uint8_t> bytes, bool withData) {
+    if (bytes.size() < kMacroFileMinimumSize) return MacroFileError::Unreadable;
+    ArchiveReader reader(bytes);
+    const auto magic = reader.string();
+    if (!magic || (*magic != kMacroFileMagic && *magic != kMacroFileMagicOld)) {
+        return MacroFileError::InvalidFormat;
+    }
+    if (*magic == kMacroFileMagic && !reader.string()) return MacroFileError::Damaged;
+    Parsed parsed;
+    const auto saved = reader.i64();
+    if (!saved) return MacroFileError::Damaged;
+    const auto name = reader.string();
+    if (!name) return MacroFileError::Damaged;
+    const auto type = reader.u32();
+    const auto size = type ? reader.u32() : std::nullopt;
+    if (!size) return MacroFileError::Damaged;
+    parsed.header = {*name, *type, *saved, *size};
+    if (withData) {
+        const auto data = reader.bytes(*size);
+        if (!data) return MacroFileError::Damaged;
+        parsed.data = *data;
+    }
+    return parsed;
+}
+
+std::optional<MacroFileError> writeBytes(const std::filesystem::path& path,
+                                         const std::vector<std::uint8_t>& bytes) {
+    auto temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return MacroFileError::WriteFailed;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return MacroFileError::WriteFailed;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> fileBytes(std::string_view name, std::uint32_t type,
+                                    std::span<const std::uint8_t> data, std::int64_t savedTime) {
+    ArchiveWriter writer;
+    writer.string(kMacroFileMagic);
+    writer.string("");
+    writer.i64(savedTime);
+    writer.string(trimmed(name));
+    writer.u32(type);
+    writer.u32(static_cast<std::uint32_t>(data.size()));
+    writer.bytes(data);
+    return writer.data();
+}
+
+}  // namespace
+
+std::int32_t MacroFileHeader::listSize() const {
+    const auto units = texts::utf16LeFromUtf8(name, SIZE_MAX / 4).size() / 2;
+    return static_cast<std::int32_t>(dataSize + 2 * units);
+}
+
+std::optional<MacroFileError> WriteMacroFile(const std::filesystem::path& path,
+                                             std::string_view name, std::uint32_t type,
+                                             std::span<const MacroItem> steps,
+                                             std::int64_t savedTime) {
+    const auto data = EncodeSteps(steps);
+    if (data.size() > kMacroDataLimit) return MacroFileError::TooLong;
+    return writeBytes(path, fileBytes(name, type, data, savedTime));
+}
+
+MacroFileResult<MacroFileHeader> ReadMacroHeader(const std::filesystem::path& path) {
+    const auto bytes = readAll(path);
+    if (!bytes) return MacroFileError::Unreadable;
+    auto parsed = parse(*bytes, false);
+    if (const auto* error = std::get_if<MacroFileError>(&parsed)) return *error;
+    return std::get<Parsed>(parsed).header;
+}
+
+MacroFileResult<MacroFile> ReadMacroFileForButton(const std::filesystem::path& path,
+                                                  int freeBytes) {
+    if (!hasMacroExtension(path)) return MacroFileError::NotMacroFile;
+    const auto bytes = readAll(path);
+    if (!bytes) return MacroFileError::Unreadable;
+    auto header = parse(*bytes, false);
+    if (const auto* error = std::get_if<MacroFileError>(&header)) return *error;
+    if (static_cast<long long>(std::get<Parsed>(header).header.dataSize) > freeBytes) {
+        return MacroFileError::LackOfSpace;
+    }
+    auto parsed = parse(*bytes, true);
+    if (const auto* error = std::get_if<MacroFileError>(&parsed)) return *error;
+    const auto& whole = std::get<Parsed>(parsed);
+    return MacroFile{whole.header, ParseSteps(whole.data)};
+}
+
+MacroFileResult<MacroFile> ReadMacroFile(const std::filesystem::path& path) {
+    return ReadMacroFileForButton(path, std::numeric_limits<int>::max());
+}
+
+std::optional<MacroFileError> RenameMacroFile(const std::filesystem::path& path,
+                                              std::string_view newName, std::int64_t savedTime) {
+    if (!hasMacroExtension(path)) return MacroFileError::NotMacroFile;
+    const auto bytes = readAll(path);
+    if (!bytes) return MacroFileError::Unreadable;
+    auto parsed = parse(*bytes, true);
+    if (const auto* error = std::get_if<MacroFileError>(&parsed)) return *error;
+    const auto& old = std::get<Parsed>(parsed);
+    return writeBytes(path, fileBytes(newName, old.header.type, old.data, savedTime));
+}
+
+std::string MacroFileErrorText(const texts::TextTables& texts, MacroFileError error) {
+    switch (error) {
+        case MacroFileError::Unreadable:
+            return "The file cannot be read or is too short to be a macro file.";
+        case MacroFileError::InvalidFormat:
+            return texts.msgStr[msg::kInvalidFormat];
+        case MacroFileError::Damaged:
+            return "The macro file is damaged: it ends before its data does.";
+        case MacroFileError::NotMacroFile:
+            return "A macro file's name ends in .mf.";
+        case MacroFileError::LackOfSpace:
+            return texts.msgStr[msg::kLackOfSpace];
+        case MacroFileError::WriteFailed:
+            return "The macro file could not be written.";
+        case MacroFileError::TooLong:
+            return "The macro is longer than a macro file can hold (64 KiB of steps).";
+    }
+    return {};
+}
+
+}  // namespace tq58n::macro
