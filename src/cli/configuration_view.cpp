@@ -7,6 +7,8 @@
 #include "cli/hex.h"
 #include "cli/parse.h"
 #include "functions/button_names.h"
+#include "macro/macro_slot_lookup.h"
+#include "macro/macro_step.h"
 
 namespace tq58n::cli {
 namespace {
@@ -21,7 +23,9 @@ json levelsJson(const config::ConfigurationModel& model) {
     return levels;
 }
 
-json profileJson(const config::Profile& profile, int index, const texts::TextTables& texts) {
+json profileJson(const config::ConfigurationModel& model, int index,
+                 const texts::TextTables& texts) {
+    const auto& profile = model.profiles[static_cast<std::size_t>(index)];
     json buttons = json::array();
     for (int b = 0; b < functions::kButtonCount; ++b) {
         const auto& slot = profile.buttons[static_cast<std::size_t>(b)];
@@ -31,7 +35,7 @@ json profileJson(const config::Profile& profile, int index, const texts::TextTab
                            {"p1", slot.assignment.p1},
                            {"p2", slot.assignment.p2},
                            {"p3", slot.assignment.p3},
-                           {"text", slot.text}});
+                           {"text", buttonText(model, index, b)}});
     }
     return {{"index", index},
             {"name", profile.name},
@@ -54,6 +58,36 @@ std::string oneLine(std::string text) {
 }
 
 }  // namespace
+
+std::string buttonText(const config::ConfigurationModel& model, int profile, int button) {
+    const auto& slot =
+        model.profiles[static_cast<std::size_t>(profile)].buttons[static_cast<std::size_t>(button)];
+    if (const auto s = macro::SlotRunBy(model.macroSlots, slot.assignment)) {
+        const auto& name = model.macroSlots[static_cast<std::size_t>(*s)].name;
+        if (!name.empty()) return name;
+    }
+    return slot.text;
+}
+
+std::string buttonTextWithMode(const config::ConfigurationModel& model,
+                               const texts::TextTables& texts, int profile, int button) {
+    const auto& assignment = model.profiles[static_cast<std::size_t>(profile)]
+                                 .buttons[static_cast<std::size_t>(button)]
+                                 .assignment;
+    const std::string text = buttonText(model, profile, button);
+    if (!macro::SlotRunBy(model.macroSlots, assignment) ||
+        text == model.profiles[static_cast<std::size_t>(profile)]
+                    .buttons[static_cast<std::size_t>(button)]
+                    .text) {
+        return text;
+    }
+    return text + " (" + macroModeLabel(texts, assignment.type) + ")";
+}
+
+std::string macroModeLabel(const texts::TextTables& texts, std::uint32_t type) {
+    constexpr std::size_t kOnceLabel = 15;  // then loop and firekey
+    return texts.buttonStr[kOnceLabel + (macro::MacroType(type) - macro::kMacroOnce)];
+}
 
 std::string buttonDisplayName(const texts::TextTables& texts, int button) {
     const std::string name = functions::ButtonName(texts, button);
@@ -78,7 +112,7 @@ json configurationJson(const config::ConfigurationModel& model, const MouseDescr
                        const texts::TextTables& texts) {
     json profiles = json::array();
     for (int p = 0; p < config::layout::kProfileCount; ++p) {
-        profiles.push_back(profileJson(model.profiles[static_cast<std::size_t>(p)], p, texts));
+        profiles.push_back(profileJson(model, p, texts));
     }
     return {{"device",
              {{"path", mouse.path},
@@ -139,9 +173,9 @@ std::string configurationText(const config::ConfigurationModel& model,
             << ", colour R" << profile.colour.red << " G" << profile.colour.green << " B"
             << profile.colour.blue << (p == model.currentProfile ? ", current" : "") << "\n";
         for (int b = 0; b < functions::kButtonCount; ++b) {
-            const auto& slot = profile.buttons[static_cast<std::size_t>(b)];
             out << "  " << std::setw(2) << b << "  " << std::setw(13) << std::left
-                << buttonDisplayName(texts, b) << std::right << "  " << oneLine(slot.text) << "\n";
+                << buttonDisplayName(texts, b) << std::right << "  "
+                << oneLine(buttonTextWithMode(model, texts, p, b)) << "\n";
         }
     }
     return out.str();

@@ -24,6 +24,15 @@ nlohmann::ordered_json macrosJson(const config::ConfigurationModel& model);
 std::string configurationText(const config::ConfigurationModel& model,
                               const MouseDescription& mouse, const texts::TextTables& texts);
 
+// What a button does, as the main window shows it: a button that runs a stored macro shows the
+// macro's own name (when it has one), any other button its function's description.
+std::string buttonText(const config::ConfigurationModel& model, int profile, int button);
+// The same for people reading text: a macro's name is followed by its mode ("Burst (Loop mode)").
+std::string buttonTextWithMode(const config::ConfigurationModel& model,
+                               const texts::TextTables& texts, int profile, int button);
+// "Loop mode" for MacroType 9 and so on.
+std::string macroModeLabel(const texts::TextTables& texts, std::uint32_t type);
+
 // "Left click" for named buttons, else the name tq58nctl accepts ("button7").
 std::string buttonDisplayName(const texts::TextTables& texts, int button);
 

@@ -199,6 +199,20 @@ FunctionWordsResult parseFunctionWords(const std::vector<std::string>& words,
         }
         return ButtonAssignment{bytes[0], bytes[1], bytes[2], bytes[3]};
     }
+    if (verb == "macro" && (words.size() == 2 || words.size() == 3)) {
+        const auto slot = parseNumber(words[1], 0, 79);
+        if (!slot) return std::string("macro takes a slot number from 0 to 79.");
+        MacroFunction macro{static_cast<int>(*slot), std::nullopt};
+        if (words.size() == 3) {
+            const std::map<std::string, std::uint8_t> modes{{"once", type::kMacroOnce},
+                                                            {"loop", type::kMacroLoop},
+                                                            {"firekey", type::kMacroFirekey}};
+            const auto mode = modes.find(argument(2));
+            if (mode == modes.end()) return std::string("The macro mode is once, loop or firekey.");
+            macro.type = mode->second;
+        }
+        return macro;
+    }
     return "'" + words[0] + "' with these words is not a function; see tq58nctl button --help.";
 }
 

@@ -20,6 +20,8 @@ void addDescriptorVerbs(CLI::App& app, Action& selected);  // descriptor
 // show, profile, dpi, rate, lift, angle-snap, calibration
 void addConfigurationVerbs(CLI::App& app, Action& selected);
 void addButtonVerbs(CLI::App& app, Action& selected);  // button, reset
+// macro list, store, fetch, delete, rename; macro-file show
+void addMacroVerbs(CLI::App& app, Action& selected);
 
 // Opens the session and finds the mouse, then runs body; handles the failures every device
 // verb shares (state file, no mouse, saving the virtual mouse afterwards).

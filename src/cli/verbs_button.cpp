@@ -1,6 +1,7 @@
 // button and reset.
 
 #include <memory>
+#include <variant>
 
 #include "cli/configuration_view.h"
 #include "cli/configured_mouse.h"
@@ -36,6 +37,23 @@ std::string refusal(const config::ConfigurationModel& model, int profile, int bu
     return {};
 }
 
+// The assignment that runs the macro of a slot: its entry address and the chosen or the slot's
+// own mode.
+std::variant<functions::ButtonAssignment, std::string> macroAssignment(
+    const config::ConfigurationModel& model, const MacroFunction& macro, int button) {
+    const auto& slot = model.macroSlots[static_cast<std::size_t>(macro.slot)];
+    if (!slot.used()) {
+        return "Slot " + std::to_string(macro.slot) +
+               " holds no macro; store one first with tq58nctl macro store.";
+    }
+    const auto type = macro.type.value_or(static_cast<std::uint8_t>(slot.type));
+    if (macro.type && !functions::macroModeAllowedOnButton(type, button)) {
+        return std::string("The scroll wheel's buttons run macros once only.");
+    }
+    return functions::ButtonAssignment{type, static_cast<std::uint8_t>(slot.entry & 0xFF),
+                                       static_cast<std::uint8_t>(slot.entry >> 8), 0};
+}
+
 int runButton(const ButtonArgs& args, const GlobalOptions& options, const Reporter& reporter) {
     const auto profile = parseNumber(args.profile, 0, config::layout::kProfileCount - 1);
     if (!profile) return reporter.fail(kUsage, "PROFILE must be a number from 0 to 4.");
@@ -48,7 +66,6 @@ int runButton(const ButtonArgs& args, const GlobalOptions& options, const Report
     const texts::TextTables texts;
     const auto parsed = parseFunctionWords(args.function, texts);
     if (const auto* error = std::get_if<std::string>(&parsed)) return reporter.fail(kUsage, *error);
-    const auto assignment = std::get<functions::ButtonAssignment>(parsed);
 
     return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
         const int p = static_cast<int>(*profile);
@@ -56,6 +73,16 @@ int runButton(const ButtonArgs& args, const GlobalOptions& options, const Report
         if (p >= before.profileCount) {
             return reporter.fail(
                 kFailed, "The mouse offers " + std::to_string(before.profileCount) + " profiles.");
+        }
+        functions::ButtonAssignment assignment;
+        if (const auto* macro = std::get_if<MacroFunction>(&parsed)) {
+            const auto resolved = macroAssignment(before, *macro, *button);
+            if (const auto* why = std::get_if<std::string>(&resolved)) {
+                return reporter.fail(kFailed, *why);
+            }
+            assignment = std::get<functions::ButtonAssignment>(resolved);
+        } else {
+            assignment = std::get<functions::ButtonAssignment>(parsed);
         }
         if (const auto why = refusal(before, p, *button, assignment); !why.empty()) {
             return reporter.fail(kFailed, why);
@@ -72,10 +99,11 @@ int runButton(const ButtonArgs& args, const GlobalOptions& options, const Report
                                {"p1", slot.assignment.p1},
                                {"p2", slot.assignment.p2},
                                {"p3", slot.assignment.p3},
-                               {"text", slot.text}});
+                               {"text", buttonText(after, p, *button)}});
         } else {
             reporter.text(before.profiles[static_cast<std::size_t>(p)].name + ", " +
-                          buttonDisplayName(mouse.texts, *button) + ": " + slot.text + "\n");
+                          buttonDisplayName(mouse.texts, *button) + ": " +
+                          buttonTextWithMode(after, mouse.texts, p, *button) + "\n");
         }
         return static_cast<int>(kSuccess);
     });
@@ -107,6 +135,7 @@ void addButtonVerbs(CLI::App& app, Action& selected) {
         "key [MOD+]...KEY (ctrl, shift, alt, win; rctrl, rshift, ralt, rwin; a key name such as "
         "a, f5, enter, \"caps lock\", or its usage number 0x04...), media NAME, "
         "dpi up|down|loop|adjust, dpi-firekey X Y, lock-x, lock-y, profile-switch, launch, "
+        "macro SLOT [once|loop|firekey] (the macro stored in a slot, see tq58nctl macro list), "
         "raw TYPE P1 P2 P3");
     button->add_option("PROFILE", args->profile, "Profile 0-4")->required();
     button->add_option("BUTTON", args->button, "Button 0-15 or its name")->required();

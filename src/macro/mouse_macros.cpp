@@ -46,6 +46,16 @@ ButtonAssignment& assignmentOf(config::ConfigurationModel& model, int profile, i
 
 }  // namespace
 
+void MouseMacroMemory::writeByte(std::uint32_t address, std::uint8_t value) {
+    complete_ = s_.commands.WriteByte(static_cast<std::uint16_t>(address), value) && complete_;
+}
+void MouseMacroMemory::writeBlock(std::uint32_t address, std::span<const std::uint8_t> bytes) {
+    complete_ = s_.commands.WriteBlock(address, bytes) && complete_;
+}
+void MouseMacroMemory::readBlock(std::uint32_t address, std::span<std::uint8_t> bytes) {
+    complete_ = s_.commands.ReadBlock(address, bytes) && complete_;
+}
+
 void MouseMacroMemory::applyButtonsIfCurrent(const std::vector<std::pair<int, int>>& changed) {
     const int current = s_.model.read([](const auto& m) { return m.currentProfile; });
     if (std::any_of(changed.begin(), changed.end(),
@@ -83,7 +93,7 @@ void MouseMacroMemory::CompactMemory() {
     for (std::size_t s = 0; s < slots.size(); ++s) {
         if (!slots[s].used()) continue;
         blocks[s].assign(slots[s].length, 0);
-        (void)s_.commands.ReadBlock(slots[s].start, blocks[s]);  // a lost answer reads as zeros
+        readBlock(slots[s].start, blocks[s]);
         done += slots[s].length;
         s_.ui.showProgress(0.5 * static_cast<double>(done + 1) / static_cast<double>(total + 1));
     }
@@ -98,10 +108,10 @@ void MouseMacroMemory::CompactMemory() {
         if (!slots[s].used()) continue;
         const int slot = static_cast<int>(s);
         const std::uint32_t length = slots[s].length;
-        (void)s_.commands.WriteBlock(next, blocks[s]);
+        writeBlock(next, blocks[s]);
         const std::array<std::uint8_t, 4> entry{lowByte(next), highByte(next), lowByte(length),
                                                 highByte(length)};
-        (void)s_.commands.WriteBlock(layout::macroDirectoryAddress(slot), entry);
+        writeBlock(layout::macroDirectoryAddress(slot), entry);
         moves.push_back({slots[s].start, length, next});
         s_.model.update([&](config::ConfigurationModel& m) {
             auto& target = m.macroSlots[s];
@@ -129,12 +139,9 @@ void MouseMacroMemory::CompactMemory() {
             });
             if (move == moves.end() || move->newStart == move->oldStart) continue;
             const std::uint32_t moved = *reference - move->oldStart + move->newStart;
-            (void)s_.commands.WriteByte(static_cast<std::uint16_t>(layout::buttonP1Address(p, b)),
-                                        lowByte(moved));
-            (void)s_.commands.WriteByte(static_cast<std::uint16_t>(layout::buttonP2Address(p, b)),
-                                        highByte(moved));
-            (void)s_.commands.WriteByte(static_cast<std::uint16_t>(layout::buttonP3Address(p, b)),
-                                        0);
+            writeByte(layout::buttonP1Address(p, b), lowByte(moved));
+            writeByte(layout::buttonP2Address(p, b), highByte(moved));
+            writeByte(layout::buttonP3Address(p, b), 0);
             s_.model.update([&](config::ConfigurationModel& m) {
                 auto& target = assignmentOf(m, p, b);
                 target.p1 = lowByte(moved);
@@ -148,6 +155,7 @@ void MouseMacroMemory::CompactMemory() {
 
 bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::string& name,
                                      std::span<const MacroItem> steps) {
+    complete_ = true;
     if (slot < 0 || slot >= layout::kMacroSlotCount) return false;
     const auto s = static_cast<std::size_t>(slot);
     type = MacroType(type);
@@ -189,15 +197,15 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
 
     const std::array<std::uint8_t, 4> directory{lowByte(address), highByte(address),
                                                 lowByte(length), highByte(length)};
-    (void)s_.commands.WriteBlock(layout::macroDirectoryAddress(slot), directory);
+    writeBlock(layout::macroDirectoryAddress(slot), directory);
     const std::array<std::uint8_t, 1> mode{static_cast<std::uint8_t>(type)};
-    (void)s_.commands.WriteBlock(layout::macroTypeAddress(slot), mode);
-    (void)s_.commands.WriteByte(static_cast<std::uint16_t>(address), kBlockHeaderLength);
-    (void)s_.commands.WriteBlock(address + 1, name16);
+    writeBlock(layout::macroTypeAddress(slot), mode);
+    writeByte(address, kBlockHeaderLength);
+    writeBlock(address + 1, name16);
     for (std::size_t offset = 0; offset < data.size(); offset += kStepWritePiece) {
         const auto piece =
             std::span(data).subspan(offset, std::min(kStepWritePiece, data.size() - offset));
-        (void)s_.commands.WriteBlock(entry + static_cast<std::uint32_t>(offset), piece);
+        writeBlock(entry + static_cast<std::uint32_t>(offset), piece);
         s_.ui.showProgress(static_cast<double>(offset + piece.size()) / (length + 1));
     }
 
@@ -215,13 +223,10 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
             // The wheel buttons run macros once only; their type byte stays as it is.
             const ButtonAssignment now{wheel ? a.type : static_cast<std::uint8_t>(type),
                                        lowByte(entry), highByte(entry), 0};
-            (void)s_.commands.WriteByte(static_cast<std::uint16_t>(layout::buttonP1Address(p, b)),
-                                        now.p1);
-            (void)s_.commands.WriteByte(static_cast<std::uint16_t>(layout::buttonP2Address(p, b)),
-                                        now.p2);
+            writeByte(layout::buttonP1Address(p, b), now.p1);
+            writeByte(layout::buttonP2Address(p, b), now.p2);
             if (!wheel) {
-                (void)s_.commands.WriteByte(
-                    static_cast<std::uint16_t>(layout::buttonTypeAddress(p, b)), now.type);
+                writeByte(static_cast<std::uint16_t>(layout::buttonTypeAddress(p, b)), now.type);
             }
             const std::string text = functions::DescribeAssignment(s_.texts, now);
             s_.model.update([&](config::ConfigurationModel& m) {
@@ -240,6 +245,7 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
 }
 
 void MouseMacroMemory::DeleteMouseMacro(int slot) {
+    complete_ = true;
     if (slot < 0 || slot >= layout::kMacroSlotCount) return;
     const auto s = static_cast<std::size_t>(slot);
     // An empty slot has nothing to delete; its entry 0 must not match buttons still waiting for
@@ -253,7 +259,7 @@ void MouseMacroMemory::DeleteMouseMacro(int slot) {
         return old;
     });
     const std::array<std::uint8_t, 4> zeros{};
-    (void)s_.commands.WriteBlock(layout::macroDirectoryAddress(slot), zeros);
+    writeBlock(layout::macroDirectoryAddress(slot), zeros);
 
     const auto before = s_.model.snapshot();
     std::vector<std::pair<int, int>> changed;
@@ -267,7 +273,7 @@ void MouseMacroMemory::DeleteMouseMacro(int slot) {
             for (const auto address :
                  {layout::buttonTypeAddress(p, b), layout::buttonP1Address(p, b),
                   layout::buttonP2Address(p, b)}) {
-                (void)s_.commands.WriteByte(static_cast<std::uint16_t>(address), 0);
+                writeByte(address, 0);
             }
             const auto resolved = functions::ResolveDefault(s_.commands, b);
             const std::string text = functions::DescribeAssignment(s_.texts, resolved);
@@ -290,6 +296,7 @@ void MouseMacroMemory::DeleteMouseMacro(int slot) {
 }
 
 void MouseMacroMemory::RenameMouseMacro(int slot, const std::string& name) {
+    complete_ = true;
     if (slot < 0 || slot >= layout::kMacroSlotCount) return;
     const auto s = static_cast<std::size_t>(slot);
     const auto current = s_.model.read([&](const auto& m) { return m.macroSlots[s]; });
@@ -300,7 +307,7 @@ void MouseMacroMemory::RenameMouseMacro(int slot, const std::string& name) {
     const std::size_t fieldBytes =
         std::min<std::size_t>(2 * kBlockNameCharacters, current.entry - current.start - 1);
     const auto field = nameField(name, fieldBytes & ~std::size_t{1});
-    if (!field.empty()) (void)s_.commands.WriteBlock(current.start + 1, field);
+    if (!field.empty()) writeBlock(current.start + 1, field);
     s_.model.update([&](config::ConfigurationModel& m) {
         m.macroSlots[s].name = texts::utf8FromUtf16Le(field);
     });
@@ -308,6 +315,7 @@ void MouseMacroMemory::RenameMouseMacro(int slot, const std::string& name) {
 }
 
 std::optional<UploadedMacro> MouseMacroMemory::UploadMacro(int slot) {
+    complete_ = true;
     if (slot < 0 || slot >= layout::kMacroSlotCount) return std::nullopt;
     const auto current =
         s_.model.read([&](const auto& m) { return m.macroSlots[static_cast<std::size_t>(slot)]; });
@@ -316,7 +324,7 @@ std::optional<UploadedMacro> MouseMacroMemory::UploadMacro(int slot) {
     for (std::size_t offset = 0; offset < block.size(); offset += kReadPiece) {
         const auto piece =
             std::span(block).subspan(offset, std::min(kReadPiece, block.size() - offset));
-        (void)s_.commands.ReadBlock(current.start + static_cast<std::uint32_t>(offset), piece);
+        readBlock(current.start + static_cast<std::uint32_t>(offset), piece);
         s_.ui.showProgress(static_cast<double>(offset + piece.size()) / (block.size() + 1));
     }
     UploadedMacro macro{current.name, MacroType(current.type), {}};

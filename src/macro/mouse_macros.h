@@ -61,10 +61,19 @@ public:
     // Moves every block, in slot order, to one contiguous run from 0x400.
     void CompactMemory();
 
+    // Whether every exchange of the last operation could be made. The product goes on after a
+    // failed exchange and keeps its table as if it had not failed; a caller that must tell the
+    // user (tq58nctl) asks here.
+    bool complete() const { return complete_; }
+
 private:
+    void writeByte(std::uint32_t address, std::uint8_t value);
+    void writeBlock(std::uint32_t address, std::span<const std::uint8_t> bytes);
+    void readBlock(std::uint32_t address, std::span<std::uint8_t> bytes);
     void applyButtonsIfCurrent(const std::vector<std::pair<int, int>>& changed);
 
     MacroMemoryServices s_;
+    bool complete_ = true;
 };
 
 }  // namespace tq58n::macro
