@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "functions/describe_assignment.h"
 #include "ini/private_profile.h"
 
 namespace tq58n::macro {
@@ -19,7 +20,8 @@ std::string limited(std::string text, std::size_t limit) {
 
 // Entries prefix0, prefix1 ... up to the first section without a name.
 std::vector<MacroListItem> readEntries(const ini::IniDocument& ini, const std::string& prefix,
-                                       const std::filesystem::path& iniFolder, int& number) {
+                                       const std::filesystem::path& iniFolder,
+                                       const texts::TextTables& texts, int& number) {
     std::vector<MacroListItem> entries;
     for (int n = 0;; ++n) {
         const std::string section = prefix + std::to_string(n);
@@ -43,6 +45,11 @@ std::vector<MacroListItem> readEntries(const ini::IniDocument& ini, const std::s
         item.p1 = static_cast<std::uint8_t>(ini.getInt(section, "op1", 0));
         item.p2 = static_cast<std::uint8_t>(ini.getInt(section, "op2", 0));
         item.p3 = static_cast<std::uint8_t>(ini.getInt(section, "op3", 0));
+        // Without a description of its own a function is described as its button would be.
+        if (item.desc.empty() && item.type > 0 && item.type <= functions::type::kLast) {
+            item.desc = functions::DescribeAssignment(
+                texts, {static_cast<std::uint8_t>(item.type), item.p1, item.p2, item.p3});
+        }
         entries.push_back(std::move(item));
     }
     return entries;
@@ -62,12 +69,13 @@ std::vector<FunctionCategory> LoadBuiltinLibrary(const std::filesystem::path& in
     int number = 0;
     for (const auto& [prefix, name] : prefixes) {
         categories.push_back(
-            {name, prefix, readEntries(ini, prefix, iniPath.parent_path(), number)});
+            {name, prefix, readEntries(ini, prefix, iniPath.parent_path(), texts, number)});
     }
     return categories;
 }
 
-std::vector<FunctionCategory> LoadUserLibraries(const std::filesystem::path& folder) {
+std::vector<FunctionCategory> LoadUserLibraries(const std::filesystem::path& folder,
+                                                const texts::TextTables& texts) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -86,8 +94,8 @@ std::vector<FunctionCategory> LoadUserLibraries(const std::filesystem::path& fol
         const std::string name = ini.getString("DB", "name", ini::kAbsent);
         const std::string tag = ini.getString("DB", "tag", ini::kAbsent);
         if (name == ini::kAbsent || tag == ini::kAbsent) continue;
-        categories.push_back(
-            {limited(name, kNameLimit), tag, readEntries(ini, tag, file.parent_path(), number)});
+        categories.push_back({limited(name, kNameLimit), tag,
+                              readEntries(ini, tag, file.parent_path(), texts, number)});
     }
     return categories;
 }

@@ -24,7 +24,9 @@ std::vector<FunctionCategory> LoadBuiltinLibrary(const std::filesystem::path& in
                                                  const texts::TextTables& texts);
 
 // One category per user library file of `folder` (file name order); files whose "DB" section
-// lacks "name" or "tag" are skipped.
-std::vector<FunctionCategory> LoadUserLibraries(const std::filesystem::path& folder);
+// lacks "name" or "tag" are skipped. Relative macro paths are taken from the library file's
+// folder. Entries without a "desc" are described by the function they assign.
+std::vector<FunctionCategory> LoadUserLibraries(const std::filesystem::path& folder,
+                                                const texts::TextTables& texts);
 
 }  // namespace tq58n::macro

@@ -1,11 +1,14 @@
 #include "macro/macro_file.h"
 
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "macro/archive_reader.h"
+#include "macro/macro_library.h"
 #include "texts/utf16.h"
 
 namespace tq58n::macro {
@@ -16,12 +19,20 @@ constexpr std::size_t kLackOfSpace = 19;
 constexpr std::size_t kInvalidFormat = 20;
 }  // namespace msg
 
+// Far more than any macro file holds (a name and at most 64 KiB of steps): a larger file is
+// not read into memory, so a library scan never swallows a stray huge ".mf".
+constexpr std::size_t kFileSizeLimit = 16 * 1024 * 1024;
+
 std::optional<std::vector<std::uint8_t>> readAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::array<char, 64 * 1024> buffer;
+    while (in && bytes.size() <= kFileSizeLimit) {
+        in.read(buffer.data(), buffer.size());
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + in.gcount());
+    }
+    if (in.bad() || bytes.size() > kFileSizeLimit) return std::nullopt;
     return bytes;
 }
 
@@ -162,6 +173,16 @@ std::optional<MacroFileError> RenameMacroFile(const std::filesystem::path& path,
     if (const auto* error = std::get_if<MacroFileError>(&parsed)) return *error;
     const auto& old = std::get<Parsed>(parsed);
     return writeBytes(path, fileBytes(newName, old.header.type, old.data, savedTime));
+}
+
+std::string DefaultExportName(std::string_view macroName, int year, int month, int day) {
+    std::array<char, 16> date{};
+    std::snprintf(date.data(), date.size(), "%04d-%02d-%02d", year, month, day);
+    return SafeFileName(macroName) + "_" + date.data();
+}
+
+std::string DefaultImportName(int year, int month, int day) {
+    return DefaultExportName("macro", year, month, day);
 }
 
 std::string MacroFileErrorText(const texts::TextTables& texts, MacroFileError error) {

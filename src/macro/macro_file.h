@@ -67,6 +67,11 @@ MacroFileResult<MacroFile> ReadMacroFileForButton(const std::filesystem::path& p
                                                             std::string_view newName,
                                                             std::int64_t savedTime);
 
+// The file names the export and import dialogs offer: "<name>_2026-12-13" with the characters a
+// file name cannot hold replaced, and "macro_2026-12-13".
+std::string DefaultExportName(std::string_view macroName, int year, int month, int day);
+std::string DefaultImportName(int year, int month, int day);
+
 // The names users see for the failures (the language's texts where the product has them).
 std::string MacroFileErrorText(const texts::TextTables& texts, MacroFileError error);
 

@@ -93,8 +93,7 @@ TEST_F(MacroVerbs, AStoredMacroIsListedAndComesBackUnchanged) {
 }
 
 TEST_F(MacroVerbs, AButtonRunningAMacroIsShownByTheMacrosName) {
-    run({"macro", "store", "20", file("f.mf", macroFile("Burst", 8, kSteps)), "--mode",
-         "firekey"});
+    run({"macro", "store", "20", file("f.mf", macroFile("Burst", 8, kSteps)), "--mode", "firekey"});
     run({"button", "0", "side1", "macro", "20"});
     const Json button = json({"show"})["profiles"][0]["buttons"][4];
     EXPECT_EQ(button["type"], 10);

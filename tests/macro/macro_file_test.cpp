@@ -205,5 +205,10 @@ TEST_F(MacroFileTest, RenameKeepsStepsAndTypeAndRenewsTheTime) {
     EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
 }
 
+TEST(MacroFileNamesTest, DialogsOfferSafeDatedNames) {
+    EXPECT_EQ(DefaultExportName("Combo: A/B?", 2026, 1, 9), "Combo_ A_B__2026-01-09");
+    EXPECT_EQ(DefaultImportName(2026, 12, 13), "macro_2026-12-13");
+}
+
 }  // namespace
 }  // namespace tq58n::macro

@@ -97,7 +97,8 @@ TEST_F(MacroLibraryTest, UserLibrariesListTheirTaggedSections) {
               "[G1]\nname=Combo\npath=combo.mf\ndesc=Three hits\n"
               "[G3]\nname=Unreached\n");
     dir.write("library/untagged.ini", "[DB]\nname=No tag\n[0]\nname=x\n");
-    const auto libraries = LoadUserLibraries(dir.path() / "library");
+    const texts::TextTables texts;
+    const auto libraries = LoadUserLibraries(dir.path() / "library", texts);
     ASSERT_EQ(libraries.size(), 1u);
     EXPECT_EQ(libraries[0].name, "Games");
     ASSERT_EQ(libraries[0].entries.size(), 2u);
@@ -105,6 +106,7 @@ TEST_F(MacroLibraryTest, UserLibrariesListTheirTaggedSections) {
     EXPECT_EQ(jump.type, 5);
     EXPECT_EQ(jump.p2, 44);
     EXPECT_EQ(jump.path, "@_INTERNAL_0");
+    EXPECT_EQ(jump.desc, "Space");  // described as its button would be
     const auto& combo = libraries[0].entries[1];
     EXPECT_EQ(combo.path, (dir.path() / "library" / "combo.mf").string());
     EXPECT_EQ(combo.desc, "Three hits");

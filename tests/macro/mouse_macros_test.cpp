@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "config/sync_rig.h"
 #include "texts/utf16.h"
 
@@ -240,6 +243,34 @@ TEST_F(MouseMacrosTest, RenameWritesOnlyTheNameField) {
     mouse->traffic().clear();
     memory.RenameMouseMacro(7, "empty slot");
     EXPECT_TRUE(mouse->traffic().requests().empty());
+}
+
+TEST_F(MouseMacrosTest, AnUnpluggedMouseLeavesTheTransferIncomplete) {
+    emulator::Faults faults;
+    faults.unplugAfterReports = 20;
+    mouse->setFaults(faults);
+    EXPECT_TRUE(memory.DownloadMacro(1, 8, "cut short", waits(100)));
+    EXPECT_FALSE(memory.complete());
+    // The table keeps what the product would believe; the next load reads the truth.
+    EXPECT_TRUE(slot(1).used());
+}
+
+TEST_F(MouseMacrosTest, AWorkerStoresWhileTheUserInterfaceReads) {
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        for (int s = 0; s < 8; ++s) (void)memory.DownloadMacro(s, 8, "m", waits(20));
+        memory.DeleteMouseMacro(3);
+        done = true;
+    });
+    int reads = 0;
+    while (!done) {
+        const auto model = rig.model.snapshot();
+        EXPECT_GE(model.freeMemory(), 7166 - 8 * 74);
+        ++reads;
+    }
+    worker.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(rig.model.snapshot().freeMemory(), 7166 - 7 * 74);
 }
 
 }  // namespace
