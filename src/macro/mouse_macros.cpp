@@ -169,6 +169,23 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
         m.macroSlots[s].start = m.macroSlots[s].entry = m.macroSlots[s].length = 0;
         return old;
     });
+    // Buttons that ran the slot's old macro (or, for a slot that was empty, macro buttons still
+    // waiting for one at address 0) run the new one. They are picked before the allocation: a
+    // compaction may move another macro to the old entry address, and its buttons must stay
+    // with it.
+    const auto runningOld = s_.model.read([&](const config::ConfigurationModel& m) {
+        std::vector<std::pair<int, int>> buttons;
+        for (int p = 0; p < m.profileCount; ++p) {
+            for (int b = 0; b < functions::kButtonCount; ++b) {
+                if (macroReference(m.profiles[static_cast<std::size_t>(p)]
+                                       .buttons[static_cast<std::size_t>(b)]
+                                       .assignment) == remembered.entry) {
+                    buttons.emplace_back(p, b);
+                }
+            }
+        }
+        return buttons;
+    });
     const std::uint32_t address = length <= kLargestBlock ? AllocateBlock(length) : 0;
     if (address == 0) {
         s_.model.update([&](config::ConfigurationModel& m) {
@@ -209,36 +226,27 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
         s_.ui.showProgress(static_cast<double>(offset + piece.size()) / (length + 1));
     }
 
-    // Buttons that ran the slot's old macro (or, for a slot that was empty, macro buttons still
-    // waiting for one at address 0) run the new one.
     const auto before = s_.model.snapshot();
-    std::vector<std::pair<int, int>> changed;
-    for (int p = 0; p < before.profileCount; ++p) {
-        for (int b = 0; b < functions::kButtonCount; ++b) {
-            const auto a = before.profiles[static_cast<std::size_t>(p)]
-                               .buttons[static_cast<std::size_t>(b)]
-                               .assignment;
-            if (macroReference(a) != remembered.entry) continue;
-            const bool wheel = b >= kFirstWheelButton;
-            // The wheel buttons run macros once only; their type byte stays as it is.
-            const ButtonAssignment now{wheel ? a.type : static_cast<std::uint8_t>(type),
-                                       lowByte(entry), highByte(entry), 0};
-            writeByte(layout::buttonP1Address(p, b), now.p1);
-            writeByte(layout::buttonP2Address(p, b), now.p2);
-            if (!wheel) {
-                writeByte(static_cast<std::uint16_t>(layout::buttonTypeAddress(p, b)), now.type);
-            }
-            const std::string text = functions::DescribeAssignment(s_.texts, now);
-            s_.model.update([&](config::ConfigurationModel& m) {
-                auto& button =
-                    m.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(b)];
-                button.assignment = now;
-                button.text = text;
-            });
-            changed.emplace_back(p, b);
-        }
+    for (const auto& [p, b] : runningOld) {
+        const auto a = before.profiles[static_cast<std::size_t>(p)]
+                           .buttons[static_cast<std::size_t>(b)]
+                           .assignment;
+        const bool wheel = b >= kFirstWheelButton;
+        // The wheel buttons run macros once only; their type byte stays as it is.
+        const ButtonAssignment now{wheel ? a.type : static_cast<std::uint8_t>(type), lowByte(entry),
+                                   highByte(entry), 0};
+        writeByte(layout::buttonP1Address(p, b), now.p1);
+        writeByte(layout::buttonP2Address(p, b), now.p2);
+        if (!wheel) writeByte(layout::buttonTypeAddress(p, b), now.type);
+        const std::string text = functions::DescribeAssignment(s_.texts, now);
+        s_.model.update([&, p = p, b = b](config::ConfigurationModel& m) {
+            auto& button =
+                m.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(b)];
+            button.assignment = now;
+            button.text = text;
+        });
     }
-    applyButtonsIfCurrent(changed);
+    applyButtonsIfCurrent(runningOld);
     s_.ui.hideProgress();
     s_.ui.redraw();
     return true;
@@ -304,8 +312,9 @@ void MouseMacroMemory::RenameMouseMacro(int slot, const std::string& name) {
     if (!current.used()) return;
     // The name field is as long as the block's header says; a longer write would overwrite the
     // first steps of a block that another program wrote with a shorter field.
-    const std::size_t fieldBytes =
-        std::min<std::size_t>(2 * kBlockNameCharacters, current.entry - current.start - 1);
+    const std::size_t fieldBytes = std::min<std::size_t>(
+        2 * kBlockNameCharacters,
+        current.entry > current.start ? current.entry - current.start - 1 : 0);
     const auto field = nameField(name, fieldBytes & ~std::size_t{1});
     if (!field.empty()) writeBlock(current.start + 1, field);
     s_.model.update([&](config::ConfigurationModel& m) {

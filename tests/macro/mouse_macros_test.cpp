@@ -175,6 +175,31 @@ TEST_F(MouseMacrosTest, BestFitThenCompactionKeepsEveryButtonOnItsMacro) {
     EXPECT_LE(rig.ui.progress.front(), 0.5);
 }
 
+TEST_F(MouseMacrosTest, ACompactionDuringAReplacementLeavesOtherMacrosButtonsAlone) {
+    ASSERT_TRUE(memory.DownloadMacro(0, 8, "replaced", waits(15, 1)));  // 64 bytes at 0x400
+    ASSERT_TRUE(memory.DownloadMacro(1, 9, "kept", waits(15, 2)));      // 64 bytes at 0x440
+    // Slot 2 fills the area but for 20 bytes at its end.
+    rig.model.update([](config::ConfigurationModel& m) {
+        m.macroSlots[2].start = 0x480;
+        m.macroSlots[2].entry = 0x4A1;
+        m.macroSlots[2].length = 7166 - 128 - 20;
+    });
+    runMacro(0, 4, 1, 9);
+    runMacro(1, 3, 0);
+
+    // 74 bytes fit neither the freed 64 nor the last 20: slot 1 moves down to 0x400, so its
+    // entry becomes the replaced macro's old one.
+    ASSERT_TRUE(memory.DownloadMacro(0, 10, "bigger", waits(20, 3)));
+    EXPECT_EQ(slot(1).entry, 0x421u);
+    EXPECT_EQ(button(0, 4), (functions::ButtonAssignment{9, 0x21, 0x04, 0}));
+    EXPECT_EQ(mouseButton(0, 4), (std::array<std::uint8_t, 4>{9, 0x21, 0x04, 0}));
+    const auto entry = slot(0).entry;
+    EXPECT_EQ(button(1, 3),
+              (functions::ButtonAssignment{10, static_cast<std::uint8_t>(entry & 0xFF),
+                                           static_cast<std::uint8_t>(entry >> 8), 0}));
+    EXPECT_EQ(mouse->peek(0x422), 2);  // slot 1's steps now lie there
+}
+
 TEST_F(MouseMacrosTest, ReDownloadRepointsButtonsAndWheelButtonsKeepTheirType) {
     ASSERT_TRUE(memory.DownloadMacro(0, 8, "first", waits(5)));
     ASSERT_TRUE(memory.DownloadMacro(5, 8, "spin", waits(5)));
