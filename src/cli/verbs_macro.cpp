@@ -21,6 +21,8 @@ using json = nlohmann::ordered_json;
 
 constexpr std::size_t kMacroNameText = 24;  // "Macro name": the name of an unnamed macro
 constexpr int kLastSlot = config::layout::kMacroSlotCount - 1;
+constexpr std::string_view kListHeader =
+    "Slot  Name              Mode           Start   Entry   Length  Belongs to / run by\n";
 
 macro::MouseMacroMemory memoryOf(ConfiguredMouse& mouse) {
     return macro::MouseMacroMemory({mouse.session.commands(), mouse.model, mouse.ui, mouse.texts});
@@ -111,8 +113,7 @@ int runList(const GlobalOptions& options, const Reporter& reporter) {
             const auto& slot = model.macroSlots[static_cast<std::size_t>(s)];
             if (!slot.used()) continue;
             if (used++ == 0) {
-                out << "Slot  Name              Mode           Start   Entry   Length  Slot of / "
-                       "run by\n";
+                out << kListHeader;
             }
             out << std::setw(4) << s << "  " << std::left << std::setw(16) << slot.name << "  "
                 << std::setw(13) << macroModeLabel(mouse.texts, slot.type) << std::right << "  "
