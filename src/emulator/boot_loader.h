@@ -19,8 +19,7 @@ namespace tq58n::emulator {
 
 class BootLoader {
 public:
-    // The password is the build's boot-loader password; firmwareVersion is what the firmware in
-    // the chip reports.
+    // Guarded by the build's boot-loader password (TQ58N_ISP_PASSWORD).
     BootLoader();
 
     bool active() const { return active_; }

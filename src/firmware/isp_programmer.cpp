@@ -29,10 +29,6 @@ bool IspProgrammer::SetChipName(std::string_view name) {
 bool IspProgrammer::SetVendorId(std::uint16_t vendorId) {
     wait();
     vendorId_ = vendorId;
-    {
-        std::lock_guard lock(devicesMutex_);
-        devices_.clear();
-    }
     if (vendorId != 0) return true;
     status_ = status::kNoVendorId;
     return false;
@@ -41,10 +37,6 @@ bool IspProgrammer::SetVendorId(std::uint16_t vendorId) {
 bool IspProgrammer::SetProductId(std::uint16_t productId) {
     wait();
     productId_ = productId;
-    {
-        std::lock_guard lock(devicesMutex_);
-        devices_.clear();
-    }
     if (productId != 0) return true;
     status_ = status::kNoProductId;
     return false;
@@ -67,11 +59,6 @@ bool IspProgrammer::SetPassword(std::string_view text) {
     return false;
 }
 
-std::vector<IspDevice> IspProgrammer::devices() const {
-    std::lock_guard lock(devicesMutex_);
-    return devices_;
-}
-
 int IspProgrammer::StartProgramming() {
     wait();
     status_ = status::kOk;
@@ -88,11 +75,8 @@ int IspProgrammer::StartProgramming() {
     job.password = *password;
 
     sleeper_.sleepMs(kSettleBeforeSearchMs);
+    // The device table of this run; every search builds it afresh.
     job.devices = searchIspDevices(backend_, vendorId_, productId_);
-    {
-        std::lock_guard lock(devicesMutex_);
-        devices_ = job.devices;
-    }
     if (job.devices.empty()) return fail(status::kNoDevice);
     if (!image_.hasChipName()) return fail(status::kUnknownChip);
     if (!image_.loaded()) return fail(status::kImageUnusable);

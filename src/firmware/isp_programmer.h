@@ -5,7 +5,6 @@
 // are atomics, so any thread may poll them while the worker runs.
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,9 +45,6 @@ public:
     int GetStatus() const override { return status_.load(); }
     bool IsFinished() const override { return finished_.load(); }
 
-    // The interfaces the last search accepted.
-    std::vector<IspDevice> devices() const;
-
     // Blocks until a started worker has finished.
     void wait();
 
@@ -73,9 +69,6 @@ private:
     std::uint16_t productId_ = 0;
     LoadedImage image_;
     std::string password_;
-
-    mutable std::mutex devicesMutex_;
-    std::vector<IspDevice> devices_;
 
     std::atomic<int> progress_{0};
     std::atomic<int> status_{0};
