@@ -2,7 +2,9 @@
 
 #include <iostream>
 
+#include "cli/firmware_upgrade.h"
 #include "cli/verbs.h"
+#include "firmware/too_old_flow.h"
 
 namespace tq58n::cli {
 
@@ -24,17 +26,33 @@ ConfiguredMouse::ConfiguredMouse(Session& s, const Reporter& reporter, bool assu
             session.link().sleeper(), texts}) {}
 
 int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
-                      const std::function<int(ConfiguredMouse&)>& body, bool assumeYes) {
+                      const std::function<int(ConfiguredMouse&)>& body, bool assumeYes,
+                      bool upgradeTooOld) {
     return withBackend(options, reporter, [&](Session& session) {
         ConfiguredMouse mouse(session, reporter, assumeYes);
-        switch (mouse.sync.LoadConfiguration()) {
+        bool upgraded = false;
+        std::optional<config::LoadOutcome> reloaded;
+        if (upgradeTooOld) {
+            mouse.sync.setFirmwareTooOldHandler([&] {
+                upgraded = upgradeTooOldFirmware(
+                    mouse, reporter, assumeYes, [&] { reloaded = mouse.sync.LoadConfiguration(); });
+            });
+        }
+        config::LoadOutcome outcome = mouse.sync.LoadConfiguration();
+        if (outcome == config::LoadOutcome::FirmwareTooOld && upgraded) {
+            // The search the flow restarted finds the mouse with its new firmware.
+            mouse.scheduler.advance(firmware::kSearchAfterUpgradeMs);
+            if (reloaded) outcome = *reloaded;
+        }
+        switch (outcome) {
             case config::LoadOutcome::Loaded:
                 break;
             case config::LoadOutcome::FirmwareTooOld:
                 return reporter.fail(
                     kFailed, "The mouse's firmware (version " +
                                  std::to_string(session.connection().identity().firmwareVersion) +
-                                 ") must be upgraded before the mouse can be configured.");
+                                 ") must be upgraded before the mouse can be configured: run "
+                                 "'tq58nctl firmware upgrade'.");
             case config::LoadOutcome::NoMouse:
             case config::LoadOutcome::Skipped:
                 return reporter.noMouse();

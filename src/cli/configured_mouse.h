@@ -39,8 +39,10 @@ struct ConfiguredMouse {
 };
 
 // Loads the configuration, runs body and flushes the writes it left pending. No mouse exits
-// with status 3; a mouse whose firmware must be upgraded first fails.
+// with status 3. A mouse whose firmware must be upgraded first fails, unless upgradeTooOld
+// lets the firmware-too-old flow upgrade it (asking first unless assumeYes) and load it again.
 int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
-                      const std::function<int(ConfiguredMouse&)>& body, bool assumeYes = false);
+                      const std::function<int(ConfiguredMouse&)>& body, bool assumeYes = false,
+                      bool upgradeTooOld = false);
 
 }  // namespace tq58n::cli

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     addConfigurationVerbs(app, selected);
     addButtonVerbs(app, selected);
     addMacroVerbs(app, selected);
+    addFirmwareVerbs(app, selected);
     addVirtualVerbs(app, selected);
     addDescriptorVerbs(app, selected);
 

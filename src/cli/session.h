@@ -36,6 +36,9 @@ public:
     device::Discovery& discovery() { return *discovery_; }
     device::CommandSet& commands() { return *commands_; }
 
+    // Whether the backend is the built-in virtual mouse's.
+    bool isVirtual() const { return virtualMouse_ != nullptr; }
+
     // Searches for the mouse as the program does at connection and keeps its path.
     bool connect();
 

@@ -19,7 +19,8 @@ void addVirtualVerbs(CLI::App& app, Action& selected);     // virtual init, virt
 void addDescriptorVerbs(CLI::App& app, Action& selected);  // descriptor
 // show, profile, dpi, rate, lift, angle-snap, calibration
 void addConfigurationVerbs(CLI::App& app, Action& selected);
-void addButtonVerbs(CLI::App& app, Action& selected);  // button, reset
+void addButtonVerbs(CLI::App& app, Action& selected);    // button, reset
+void addFirmwareVerbs(CLI::App& app, Action& selected);  // firmware check, firmware upgrade
 // macro list, store, fetch, delete, rename; macro-file show
 void addMacroVerbs(CLI::App& app, Action& selected);
 

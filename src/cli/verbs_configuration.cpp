@@ -32,17 +32,22 @@ std::string profileLabel(const ConfigurationModel& model, int profile) {
            ")";
 }
 
-int runShow(const GlobalOptions& options, const Reporter& reporter) {
-    return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
-        const auto model = mouse.model.snapshot();
-        const auto description = describe(mouse.session);
-        if (reporter.json()) {
-            reporter.document(configurationJson(model, description, mouse.texts));
-        } else {
-            reporter.text(configurationText(model, description, mouse.texts));
-        }
-        return static_cast<int>(kSuccess);
-    });
+// A mouse whose firmware is too old to configure is offered the upgrade first, as the tray
+// application does at connection.
+int runShow(bool yes, const GlobalOptions& options, const Reporter& reporter) {
+    return withConfiguration(
+        options, reporter,
+        [&](ConfiguredMouse& mouse) {
+            const auto model = mouse.model.snapshot();
+            const auto description = describe(mouse.session);
+            if (reporter.json()) {
+                reporter.document(configurationJson(model, description, mouse.texts));
+            } else {
+                reporter.text(configurationText(model, description, mouse.texts));
+            }
+            return static_cast<int>(kSuccess);
+        },
+        yes, true);
 }
 
 // A profile or DPI level index: a usage error outside what the memory has room for, a failure
@@ -242,7 +247,13 @@ void selectWord(CLI::App* command, Action& selected, std::shared_ptr<std::string
 
 void addConfigurationVerbs(CLI::App& app, Action& selected) {
     auto* show = app.add_subcommand("show", "The whole configuration of the mouse");
-    show->callback([&selected] { selected = runShow; });
+    auto showYes = std::make_shared<bool>(false);
+    show->add_flag("--yes", *showYes, "Upgrade firmware that is too old without asking first");
+    show->callback([&selected, showYes] {
+        selected = [showYes](const GlobalOptions& options, const Reporter& reporter) {
+            return runShow(*showYes, options, reporter);
+        };
+    });
 
     auto* profile = app.add_subcommand("profile", "Select, enable or disable a profile");
     profile->require_subcommand(1);

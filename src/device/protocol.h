@@ -19,6 +19,10 @@ inline constexpr std::size_t kStagingAreaSize = 32;   // the mouse's single stag
 inline constexpr std::size_t kStageBytesPerReport = 6;
 inline constexpr std::size_t kReadBytesPerReport = 7;
 
+// The TQ-58N's USB product id. Discovery goes by the vendor id and the identity string; the
+// firmware upgrade looks for this id.
+inline constexpr std::uint16_t kMouseProductId = 0x00D5;
+
 // Top-level collections the program looks for.
 inline constexpr std::uint16_t kMouseUsagePage = 0x01;
 inline constexpr std::uint16_t kMouseUsage = 0x02;

@@ -72,7 +72,7 @@ FeatureReport MouseFirmware::deviceCommand(const FeatureReport& request) {
     FeatureReport answer = answerFor(request);
     switch (request[kSub]) {
         case sub::kIdentify:
-            answer[5] = static_cast<std::uint8_t>(config_.firmwareVersion);
+            answer[5] = static_cast<std::uint8_t>(firmwareVersion_);
             answer[6] = static_cast<std::uint8_t>(config_.featureVariant);
             answer[8] = static_cast<std::uint8_t>(config_.dpiStepCount);
             return answer;

@@ -27,7 +27,9 @@ VirtualMouseConfig normalised(VirtualMouseConfig config) {
 }  // namespace
 
 MouseFirmware::MouseFirmware(VirtualMouseConfig config)
-    : config_(normalised(std::move(config))), memory_(factoryMemory(config_.memoryKib)) {
+    : config_(normalised(std::move(config))),
+      firmwareVersion_(config_.firmwareVersion),
+      memory_(factoryMemory(config_.memoryKib)) {
     // At power-up the firmware takes its live values from the configuration memory.
     for (int level = 0; level < 4; ++level) {
         live_.liveX[level] = peek(layout::dpiLevel(level));

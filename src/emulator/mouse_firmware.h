@@ -28,6 +28,11 @@ public:
 
     const VirtualMouseConfig& config() const { return config_; }
 
+    // The version the identify command reports: the configured one until new firmware is
+    // programmed through the boot loader.
+    int firmwareVersion() const { return firmwareVersion_; }
+    void setFirmwareVersion(int version) { firmwareVersion_ = version; }
+
     // Carries out one request and gives the answer the host reads next.
     device::FeatureReport handleRequest(const device::FeatureReport& request);
 
@@ -59,6 +64,7 @@ private:
     Notification statusNotification() const;
 
     VirtualMouseConfig config_;
+    int firmwareVersion_;
     std::vector<std::uint8_t> memory_;
     std::array<std::uint8_t, device::kStagingAreaSize> staging_{};
     LiveState live_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/command_set.h"  // ButtonBytes
+#include "device/protocol.h"
 
 namespace tq58n::emulator {
 
@@ -18,8 +19,8 @@ inline constexpr int kButtonCount = 16;
 inline constexpr int kMaxProfiles = 5;   // profile records in the configuration memory
 inline constexpr int kMaxDpiLevels = 5;  // level pairs the firmware keeps live values for
 
-// The program never looks at the product id; this is the one the virtual mouse presents.
-inline constexpr std::uint16_t kVirtualMouseProductId = 0x7058;
+// The virtual mouse presents the TQ-58N's product id, which the firmware upgrade looks for.
+inline constexpr std::uint16_t kVirtualMouseProductId = device::kMouseProductId;
 
 struct VirtualMouseConfig {
     int firmwareVersion = 25;
@@ -54,6 +55,11 @@ struct Faults {
     int corruptAnswers = 0;       // the next N answers carry one flipped data byte
     int corruptByte = 2;          // which answer byte (2-8) those answers have inverted
     int unplugAfterReports = -1;  // unplug after this many more feature reports (-1: never)
+    // The boot loader's faults.
+    int wrongFamilyVersions = 0;    // the next N version answers name another chip family
+    int rejectPasswords = 0;        // the next N passwords are refused
+    int stallAfterPackets = -1;     // take this many more code packets, then refuse them
+    bool codeOptionLocked = false;  // the code option's security bit reads clear
     friend bool operator==(const Faults&, const Faults&) = default;
 };
 

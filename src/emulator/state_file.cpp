@@ -312,10 +312,13 @@ LoadResult loadVirtualMouse(const std::string& path) {
 
 std::string saveVirtualMouse(const VirtualMouse& mouse, const std::string& path) {
     const MouseSnapshot snapshot = mouse.snapshot();
+    // A mouse that was given new firmware keeps its version from now on.
+    VirtualMouseConfig config = mouse.config();
+    config.firmwareVersion = snapshot.firmwareVersion;
     const json document = {
         {"format", kFormatName},
         {"version", kStateFileVersion},
-        {"config", encodeConfig(mouse.config())},
+        {"config", encodeConfig(config)},
         {"memory", toHex(snapshot.memory)},
         {"live", encodeLive(snapshot.live)},
     };

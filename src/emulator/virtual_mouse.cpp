@@ -46,16 +46,42 @@ bool VirtualMouse::setFeature(std::span<const std::uint8_t> report) {
         traffic_.add({ReportKind::SetFeature, sent, false});
         return false;
     }
-    const bool ok = wellFormed(report);
-    traffic_.add({ReportKind::SetFeature, sent, ok});
-    if (ok) {
+    bool reached = wellFormed(report);
+    if (reached) {
         FeatureReport request{};
         std::copy(report.begin(), report.end(), request.begin());
-        answer_ = firmware_.handleRequest(request);
-        busyReadsLeft_ = std::max(faults_.busyReads, 0);
+        firmware::bootloader::Frame data{};
+        std::copy(request.begin() + 1, request.end(), data.begin());
+        if (bootLoader_.active()) {
+            reached = bootLoaderReportLocked(data);
+        } else if (data == firmware::bootloader::kEnterIsp) {
+            // The firmware restarts into the boot loader; there is no answer.
+            bootLoader_.enter();
+            answer_ = {};
+            busyReadsLeft_ = 0;
+        } else {
+            answer_ = firmware_.handleRequest(request);
+            busyReadsLeft_ = std::max(faults_.busyReads, 0);
+        }
     }
+    traffic_.add({ReportKind::SetFeature, sent, reached});
     reportDoneLocked();
-    return ok;
+    return reached;
+}
+
+bool VirtualMouse::bootLoaderReportLocked(const firmware::bootloader::Frame& data) {
+    const BootLoader::Outcome outcome = bootLoader_.handle(data, faults_);
+    if (!outcome.accepted) return false;
+    if (outcome.answer) {
+        answer_ = {};
+        std::copy(outcome.answer->begin(), outcome.answer->end(), answer_.begin() + 1);
+    }
+    busyReadsLeft_ = 0;
+    if (outcome.startedFirmwareVersion) {
+        firmware_.setFirmwareVersion(*outcome.startedFirmwareVersion);
+        answer_ = {};
+    }
+    return true;
 }
 
 bool VirtualMouse::getFeature(std::span<std::uint8_t> report) {
@@ -72,7 +98,7 @@ bool VirtualMouse::getFeature(std::span<std::uint8_t> report) {
         return false;
     }
     FeatureReport answer;
-    if (faults_.busyStuck) {
+    if (faults_.busyStuck && !bootLoader_.active()) {
         answer = busyAnswer();
     } else if (busyReadsLeft_ > 0) {
         --busyReadsLeft_;
@@ -161,7 +187,27 @@ void VirtualMouse::setLive(const LiveState& state) {
 
 MouseSnapshot VirtualMouse::snapshot() const {
     std::lock_guard lock(mutex_);
-    return {firmware_.memory(), firmware_.live()};
+    return {firmware_.memory(), firmware_.live(), firmware_.firmwareVersion()};
+}
+
+int VirtualMouse::firmwareVersion() const {
+    std::lock_guard lock(mutex_);
+    return firmware_.firmwareVersion();
+}
+
+bool VirtualMouse::inBootLoader() const {
+    std::lock_guard lock(mutex_);
+    return bootLoader_.active();
+}
+
+std::vector<std::uint8_t> VirtualMouse::programMemory() const {
+    std::lock_guard lock(mutex_);
+    return bootLoader_.code();
+}
+
+firmware::CodeOption VirtualMouse::codeOption() const {
+    std::lock_guard lock(mutex_);
+    return bootLoader_.codeOption();
 }
 
 void VirtualMouse::setFaults(const Faults& faults) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "device/protocol.h"
+#include "emulator/boot_loader.h"
 #include "emulator/mouse_firmware.h"
 #include "emulator/mouse_settings.h"
 #include "emulator/traffic_log.h"
@@ -24,6 +25,7 @@ namespace tq58n::emulator {
 struct MouseSnapshot {
     std::vector<std::uint8_t> memory;
     LiveState live;
+    int firmwareVersion = 0;  // the running firmware's, after any upgrade
 };
 
 class VirtualMouse {
@@ -34,8 +36,17 @@ public:
     VirtualMouse(const VirtualMouse&) = delete;
     VirtualMouse& operator=(const VirtualMouse&) = delete;
 
-    // Fixed for the mouse's lifetime.
+    // Fixed for the mouse's lifetime; the firmware version is the one the mouse was made with.
     const VirtualMouseConfig& config() const { return firmware_.config(); }
+
+    // The version the running firmware reports; programming new firmware changes it.
+    int firmwareVersion() const;
+    // Whether the mouse runs its boot loader (after the enter-ISP report, until Return User
+    // Mode); the configuration commands get no answer then.
+    bool inBootLoader() const;
+    // The code the boot loader holds (the program memory) and its code option.
+    std::vector<std::uint8_t> programMemory() const;
+    firmware::CodeOption codeOption() const;
 
     // The wire, as seen from the interface 0 feature report: exactly 9 bytes with report id
     // 0. A request is answered by the next read; reads without a new request give the last
@@ -81,11 +92,14 @@ public:
 private:
     void unplugLocked();
     void reportDoneLocked();
+    // A report while the boot loader runs; false when it did not reach the chip.
+    bool bootLoaderReportLocked(const firmware::bootloader::Frame& data);
 
     TrafficLog traffic_;
 
     mutable std::mutex mutex_;  // guards everything below but firmware_.config()
     MouseFirmware firmware_;
+    BootLoader bootLoader_;
     Faults faults_;
     device::FeatureReport answer_{};  // what the next read gives, busy reads aside
     int busyReadsLeft_ = 0;
