@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     addMemoryVerbs(app, selected);
     addConfigurationVerbs(app, selected);
     addButtonVerbs(app, selected);
+    addBackupVerbs(app, selected);
     addVirtualVerbs(app, selected);
     addDescriptorVerbs(app, selected);
 

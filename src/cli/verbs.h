@@ -20,6 +20,7 @@ void addDescriptorVerbs(CLI::App& app, Action& selected);  // descriptor
 // show, profile, dpi, rate, lift, angle-snap, calibration
 void addConfigurationVerbs(CLI::App& app, Action& selected);
 void addButtonVerbs(CLI::App& app, Action& selected);  // button, reset
+void addBackupVerbs(CLI::App& app, Action& selected);  // backup, restore
 
 // Opens the session and finds the mouse, then runs body; handles the failures every device
 // verb shares (state file, no mouse, saving the virtual mouse afterwards).
