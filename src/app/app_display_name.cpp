@@ -26,7 +26,7 @@ std::string AppDisplayName(const std::string& path, const DescriptionLookup& des
     std::string name = fileName;
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
 
-    const bool executable = extension == ".exe" || fileName.find('.') == std::string::npos;
+    const bool executable = extension == ".exe" || fileName.find('.', 1) == std::string::npos;
     if (executable && describe) {
         if (std::string description = describe(path); !description.empty()) return description;
     }
