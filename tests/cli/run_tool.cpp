@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,8 @@ std::string readWhole(const std::filesystem::path& path) {
 
 }  // namespace
 
-ToolResult runTool(const std::vector<std::string>& args) {
+ToolResult runTool(const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment) {
     const auto dir = std::filesystem::temp_directory_path();
     const auto tag = std::to_string(::getpid());
     const auto outPath = dir / ("tq58nctl-test-" + tag + ".out");
@@ -44,9 +46,23 @@ ToolResult runTool(const std::vector<std::string>& args) {
     for (auto& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
 
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const auto& e) {
+            return entry.substr(0, entry.find('=') + 1) == e.substr(0, e.find('=') + 1);
+        });
+        if (!replaced) variables.push_back(entry);
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> envPointers;
+    for (auto& variable : variables) envPointers.push_back(variable.data());
+    envPointers.push_back(nullptr);
+
     ToolResult result;
     pid_t pid = 0;
-    if (posix_spawn(&pid, TQ58NCTL_PATH, &actions, nullptr, pointers.data(), environ) == 0) {
+    if (posix_spawn(&pid, TQ58NCTL_PATH, &actions, nullptr, pointers.data(), envPointers.data()) ==
+        0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
