@@ -3,12 +3,8 @@
 
 #include <memory>
 
-#include "app/app_display_name.h"
-#include "app/desktop_entries.h"
-#include "app/folders.h"
-#include "app/settings.h"
-#include "app/shell_settings.h"
 #include "cli/configured_mouse.h"
+#include "cli/user_settings.h"
 #include "cli/verbs.h"
 #include "config/backup_restore.h"
 
@@ -19,21 +15,6 @@ struct BackupArgs {
     std::string file;
     bool yes = false;
     bool force = false;
-};
-
-// set.ini of the user's data folder, as the tray application reads and writes it.
-struct UserSettings {
-    std::filesystem::path folder = app::dataFolder(app::processEnvironment());
-    std::filesystem::path file = folder / app::kSettingsFileName;
-
-    app::Settings load(const texts::TextTables& texts) const {
-        const auto environment = app::processEnvironment();
-        const auto desktop = app::DesktopEntryIndex::scan(app::applicationFolders(environment));
-        return app::LoadSettings(ini::IniDocument::load(file), texts, [&](const std::string& path) {
-            return app::AppDisplayName(path,
-                                       [&](const std::string& p) { return desktop.describe(p); });
-        });
-    }
 };
 
 int runBackup(const BackupArgs& args, const GlobalOptions& options, const Reporter& reporter) {
@@ -76,11 +57,8 @@ int runRestore(const BackupArgs& args, const GlobalOptions& options, const Repor
             const UserSettings settings;
             const auto loaded = settings.load(mouse.texts);
             std::string saveError;
-            config::BackupRestore restore(mouse.sync.services(), mouse.sync, [&] {
-                app::createDataFolders(settings.folder);
-                saveError =
-                    app::SaveSettings(settings.file, app::currentSettings(loaded, mouse.model));
-            });
+            config::BackupRestore restore(mouse.sync.services(), mouse.sync,
+                                          [&] { saveError = settings.save(loaded, mouse.model); });
             if (!restore.confirmRestore()) return reporter.fail(kFailed, "Nothing was restored.");
             const auto result = restore.Restore(args.file);
             switch (result.outcome) {

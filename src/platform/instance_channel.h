@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct InstanceChannelResult {
     std::unique_ptr<InstanceChannel> channel;  // null when the folder cannot be used
     std::string error;                         // then: one sentence saying why
 };
+
+// The channel's folder: the user's runtime folder ($XDG_RUNTIME_DIR) + "tq58n"; without one,
+// "tq58n-UID" in the temporary folder (which makeSystemInstanceChannel refuses when another user
+// made it first).
+[[nodiscard]] std::filesystem::path instanceFolder(
+    const std::optional<std::filesystem::path>& runtimeFolder);
 
 // A socket and a lock file in `folder` (the user's runtime folder + "tq58n"), created with mode
 // 0700. A folder that another user owns or others may enter is refused, and requests from

@@ -14,7 +14,9 @@ namespace {
 // Called from the workers' threads and the test's; every record is taken under the lock.
 class RecordingInjector final : public platform::InputInjector {
 public:
-    bool scrollHorizontally(int detents) override { return record("scroll " + std::to_string(detents)); }
+    bool scrollHorizontally(int detents) override {
+        return record("scroll " + std::to_string(detents));
+    }
     bool nudgePointer(int dx, int dy) override {
         return record("nudge " + std::to_string(dx) + " " + std::to_string(dy));
     }
@@ -55,7 +57,9 @@ private:
 // The pointer walks one pixel right per look.
 class WalkingPointer final : public PointerTracker {
 public:
-    std::optional<platform::DesktopPoint> position() override { return platform::DesktopPoint{x_++, 50}; }
+    std::optional<platform::DesktopPoint> position() override {
+        return platform::DesktopPoint{x_++, 50};
+    }
     platform::DesktopSize desktopSize() override { return {1920, 1080}; }
 
 private:
@@ -120,8 +124,8 @@ TEST_F(InjectedInputTest, TouchFollowsThePointerUntilReleased) {
     // Released during the third step that follows the pointer.
     sleeper.at[4] = [&] { input.OnTiltTouchNotification(tiltTouch(0, 0)); };
     input.touchGesture();
-    EXPECT_EQ(injector.events(), (std::vector<std::string>{"down 10,50", "move 11,50",
-                                                           "move 12,50", "move 13,50", "up"}));
+    EXPECT_EQ(injector.events(), (std::vector<std::string>{"down 10,50", "move 11,50", "move 12,50",
+                                                           "move 13,50", "up"}));
     EXPECT_EQ(sleeper.sleeps, std::vector<int>(5, kTouchStepMs));
 
     // A gesture that starts after the release does nothing.

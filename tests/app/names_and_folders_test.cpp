@@ -62,7 +62,8 @@ TEST(DesktopEntries, NamesProgramsByPathCommandAndTryExec) {
               "[Desktop Entry]\nName=Tool\nExec=sh -c tool\nTryExec=/usr/bin/tool\n");
     dir.write("system/apps/gone.desktop",
               "[Desktop Entry]\nName=Gone\nHidden=true\nExec=/usr/bin/gone\n");
-    dir.write("system/apps/link.desktop", "[Desktop Entry]\nType=Link\nName=Web\nExec=/usr/bin/web\n");
+    dir.write("system/apps/link.desktop",
+              "[Desktop Entry]\nType=Link\nName=Web\nExec=/usr/bin/web\n");
 
     const auto index =
         DesktopEntryIndex::scan({dir.path() / "home/apps", dir.path() / "system/apps"});
@@ -107,11 +108,11 @@ TEST(XdgFolders, ApplicationAndRuntimeFolders) {
               (std::vector<std::filesystem::path>{"/home/me/.local/share/applications",
                                                   "/usr/local/share/applications",
                                                   "/usr/share/applications"}));
-    EXPECT_EQ(applicationFolders(environmentOf({{"HOME", "/home/me"},
-                                                {"XDG_DATA_HOME", "/d"},
-                                                {"XDG_DATA_DIRS", "/a:relative:/b/"}})),
-              (std::vector<std::filesystem::path>{"/d/applications", "/a/applications",
-                                                  "/b/applications"}));
+    EXPECT_EQ(
+        applicationFolders(environmentOf(
+            {{"HOME", "/home/me"}, {"XDG_DATA_HOME", "/d"}, {"XDG_DATA_DIRS", "/a:relative:/b/"}})),
+        (std::vector<std::filesystem::path>{"/d/applications", "/a/applications",
+                                            "/b/applications"}));
     EXPECT_EQ(runtimeFolder(environmentOf({{"XDG_RUNTIME_DIR", "/run/user/1000"}})),
               std::filesystem::path("/run/user/1000"));
     EXPECT_EQ(runtimeFolder(environmentOf({})), std::nullopt);

@@ -28,7 +28,7 @@ protected:
     void link(int profile, std::string path, bool enabled = true) {
         rig.model.update([&](config::ConfigurationModel& m) {
             m.profiles[static_cast<std::size_t>(profile)].application = {"", std::move(path),
-                                                                          enabled};
+                                                                         enabled};
         });
     }
     // Brings a new window of the executable to the front and gives the profiles selected.
@@ -42,7 +42,9 @@ protected:
         }
         return selected;
     }
-    int current() { return rig.model.read([](const auto& m) { return m.currentProfile; }); }
+    int current() {
+        return rig.model.read([](const auto& m) { return m.currentProfile; });
+    }
 
     ScriptedForeground foreground;
     ProfileSwitcher switcher{foreground, rig.model, rig.sync, rig.ui};
@@ -63,8 +65,8 @@ TEST_F(ForegroundSwitching, EntriesThatMayNotSelect) {
     link(3, "/opt/Alpha");
     link(4, "/opt/Alpha.exe");
     EXPECT_EQ(focus("game"), std::vector<int>{});
-    EXPECT_EQ(focus("alpha"), std::vector<int>{});      // case counts
-    EXPECT_EQ(focus("a.exe"), std::vector<int>{});      // not a whole file name of the path
+    EXPECT_EQ(focus("alpha"), std::vector<int>{});  // case counts
+    EXPECT_EQ(focus("a.exe"), std::vector<int>{});  // not a whole file name of the path
     EXPECT_EQ(focus("unlisted"), std::vector<int>{});
     EXPECT_EQ(focus(""), std::vector<int>{});
     EXPECT_EQ(current(), 0);

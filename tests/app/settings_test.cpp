@@ -9,7 +9,9 @@
 namespace tq58n::app {
 namespace {
 
-std::string namedByPath(const std::string& path) { return "named:" + path; }
+std::string namedByPath(const std::string& path) {
+    return "named:" + path;
+}
 
 Settings load(std::string_view text) {
     return LoadSettings(ini::IniDocument::parse(text), texts::TextTables{}, namedByPath);
@@ -55,9 +57,10 @@ TEST(Settings, AbsentMarkerAndEmptyValuesMeanNoApplication) {
 }
 
 TEST(Settings, IntegersFlagsAndLongValues) {
-    const Settings settings = load("[QVX]\nosd=0\ndisable_acc=0\nhotkey=87\napp_enable0=1\n"
-                                   "app_enable1=2\napp0=/a\napp1=/b\napp_name3=" +
-                                   std::string(1200, 'x') + "\n");
+    const Settings settings = load(
+        "[QVX]\nosd=0\ndisable_acc=0\nhotkey=87\napp_enable0=1\n"
+        "app_enable1=2\napp0=/a\napp1=/b\napp_name3=" +
+        std::string(1200, 'x') + "\n");
     EXPECT_FALSE(settings.osd);
     EXPECT_FALSE(settings.disableAcceleration);
     EXPECT_EQ(settings.hotkey, 87);
@@ -69,7 +72,8 @@ TEST(Settings, IntegersFlagsAndLongValues) {
 
 TEST(Settings, SaveWritesAllFifteenApplicationKeysAndKeepsTheRest) {
     test::ScratchDir dir;
-    const auto file = dir.write("set.ini", "; mine\n[QVX]\nlanguage=1041\nextra=kept\n[Other]\nx=1\n");
+    const auto file =
+        dir.write("set.ini", "; mine\n[QVX]\nlanguage=1041\nextra=kept\n[Other]\nx=1\n");
     Settings settings = load("");
     settings.osd = false;
     settings.applications[1] = {"Game", "/usr/games/game", true};
@@ -86,7 +90,8 @@ TEST(Settings, SaveWritesAllFifteenApplicationKeysAndKeepsTheRest) {
         "[Other]\nx=1\n";
     EXPECT_EQ(test::ScratchDir::read(file), expected);
 
-    const Settings back = LoadSettings(ini::IniDocument::load(file), texts::TextTables{}, namedByPath);
+    const Settings back =
+        LoadSettings(ini::IniDocument::load(file), texts::TextTables{}, namedByPath);
     EXPECT_FALSE(back.applications[0].enabled);
     EXPECT_EQ(back.applications[1].path, "/usr/games/game");
     EXPECT_EQ(back.language, 1041);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/instance_requests.h"
 #include "app/settings.h"
@@ -165,14 +166,22 @@ TEST(SocketInstanceChannel, OneListenerAndRequestsWhileItListens) {
     EXPECT_FALSE(second.channel->claim());
     EXPECT_TRUE(second.channel->send(InstanceRequest::ComeToFront));
     EXPECT_TRUE(second.channel->send(InstanceRequest::Reload));
-    EXPECT_EQ(first.channel->takeRequests(),
-              (std::vector<InstanceRequest>{InstanceRequest::ComeToFront, InstanceRequest::Reload}));
+    EXPECT_EQ(
+        first.channel->takeRequests(),
+        (std::vector<InstanceRequest>{InstanceRequest::ComeToFront, InstanceRequest::Reload}));
     EXPECT_TRUE(first.channel->takeRequests().empty());
 
     // When the running instance ends, the next start takes over its socket.
     first.channel.reset();
     EXPECT_FALSE(second.channel->send(InstanceRequest::Quit));
     EXPECT_TRUE(second.channel->claim());
+}
+
+TEST(SocketInstanceChannel, FolderInTheRuntimeFolderOrPerUserInTemp) {
+    EXPECT_EQ(platform::instanceFolder(std::filesystem::path("/run/user/1000")),
+              "/run/user/1000/tq58n");
+    const auto fallback = platform::instanceFolder(std::nullopt).filename().string();
+    EXPECT_EQ(fallback, "tq58n-" + std::to_string(::geteuid()));
 }
 
 TEST(SocketInstanceChannel, RefusesAFolderOthersCanEnter) {

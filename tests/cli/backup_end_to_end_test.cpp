@@ -23,10 +23,10 @@ protected:
     std::filesystem::path home() const { return dir_ / "home"; }
     std::filesystem::path settings() const { return home() / "Documents/KALDOR TQ-58N/set.ini"; }
     ToolResult run(const std::vector<std::string>& args) const {
-        return runTool(args, {"HOME=" + home().string(),
-                              "XDG_CONFIG_HOME=" + (home() / ".config").string(),
-                              "XDG_DATA_HOME=" + (home() / ".local/share").string(),
-                              "XDG_DATA_DIRS=" + (dir_ / "none").string()});
+        return runTool(
+            args, {"HOME=" + home().string(), "XDG_CONFIG_HOME=" + (home() / ".config").string(),
+                   "XDG_DATA_HOME=" + (home() / ".local/share").string(),
+                   "XDG_DATA_DIRS=" + (dir_ / "none").string()});
     }
     nlohmann::json memoryOf(const std::string& name) const {
         std::ifstream in(state(name));
@@ -45,10 +45,10 @@ TEST_F(BackupEndToEnd, RestoreOnAnotherMouseMakesBothMemoriesIdentical) {
     const auto backup = run({virtualMouse(), "backup", file("b.bf")});
     ASSERT_EQ(backup.exitCode, 0) << backup.err;
     EXPECT_THAT(backup.out, HasSubstr("Backed up 8192 bytes"));
-    EXPECT_EQ(std::filesystem::file_size(file("b.bf")), 4 + 16 + 4 + 8192 + 5 * 12 +
-                                                           2 * std::string("Racer").size() +
-                                                           2 * std::string("/usr/games/racer").size() +
-                                                           4 * 2 * std::string("Profile 1").size());
+    EXPECT_EQ(std::filesystem::file_size(file("b.bf")),
+              4 + 16 + 4 + 8192 + 5 * 12 + 2 * std::string("Racer").size() +
+                  2 * std::string("/usr/games/racer").size() +
+                  4 * 2 * std::string("Profile 1").size());
     // The other PC: its own settings, no links.
     std::ofstream(settings()) << "[QVX]\nosd=0\n";
 
@@ -89,6 +89,19 @@ TEST_F(BackupEndToEnd, RefusalsAndQuestions) {
     EXPECT_THAT(missing.err, HasSubstr("Cannot open"));
 
     EXPECT_EQ(run({"backup", file("c.bf")}).exitCode, 3);  // no mouse
+}
+
+TEST_F(BackupEndToEnd, ResetTakesTheApplicationsAwayInSetIni) {
+    std::filesystem::create_directories(settings().parent_path());
+    std::ofstream(settings()) << "[QVX]\nlanguage=1041\napp_enable1=1\napp1=/usr/games/racer\n";
+    const auto reset = run({virtualMouse(), "reset", "--yes"});
+    ASSERT_EQ(reset.exitCode, 0) << reset.err;
+    std::ifstream in(settings());
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_THAT(text, HasSubstr("language=1041\n"));
+    // Keys the file had stay where they were.
+    EXPECT_THAT(text, HasSubstr("language=1041\napp_enable1=0\napp1=\n"));
+    EXPECT_THAT(text, HasSubstr("app_name1=Profile 2\n"));
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace {
 using config::BackupParse;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 Bytes u32(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
@@ -122,8 +124,8 @@ TEST_F(BackupRestoreTest, BackupOfEightKibIsTheWholeMemoryAndFiveEmptyEntries) {
     const Bytes bytes(text.begin(), text.end());
 
     ASSERT_EQ(bytes.size(), 4 + 16 + 4 + 8192 + 5 * (4 + 4 + 4));
-    const Bytes header = {0xFF, 0xFE, 0xFF, 0x08, '_', 0, '@', 0, '_', 0, 'B', 0, 'F', 0,
-                          '6',  0,    'E',  0,    '_', 0, 0x00, 0x20, 0x00, 0x00};
+    const Bytes header = {0xFF, 0xFE, 0xFF, 0x08, '_', 0, '@', 0, '_',  0,    'B',  0,
+                          'F',  0,    '6',  0,    'E', 0, '_', 0, 0x00, 0x20, 0x00, 0x00};
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 24), header);
     EXPECT_EQ(Bytes(bytes.begin() + 24, bytes.begin() + 24 + 8192), memory);
     const Bytes emptyEntry = {0xFF, 0xFE, 0xFF, 0, 0xFF, 0xFE, 0xFF, 0, 0, 0, 0, 0};

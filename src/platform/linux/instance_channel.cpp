@@ -126,6 +126,11 @@ InstanceChannelResult makeSystemInstanceChannel(const std::filesystem::path& fol
     return {std::make_unique<SocketInstanceChannel>(folder), {}};
 }
 
+std::filesystem::path instanceFolder(const std::optional<std::filesystem::path>& runtimeFolder) {
+    if (runtimeFolder) return *runtimeFolder / "tq58n";
+    return std::filesystem::temp_directory_path() / ("tq58n-" + std::to_string(::geteuid()));
+}
+
 std::filesystem::path executablePath() {
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
