@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     addButtonVerbs(app, selected);
     addMacroVerbs(app, selected);
     addFirmwareVerbs(app, selected);
+    addBackupVerbs(app, selected);
     addVirtualVerbs(app, selected);
     addDescriptorVerbs(app, selected);
 

@@ -23,6 +23,7 @@ void addButtonVerbs(CLI::App& app, Action& selected);    // button, reset
 void addFirmwareVerbs(CLI::App& app, Action& selected);  // firmware check, firmware upgrade
 // macro list, store, fetch, delete, rename; macro-file show
 void addMacroVerbs(CLI::App& app, Action& selected);
+void addBackupVerbs(CLI::App& app, Action& selected);  // backup, restore
 
 // Opens the session and finds the mouse, then runs body; handles the failures every device
 // verb shares (state file, no mouse, saving the virtual mouse afterwards).

@@ -7,6 +7,7 @@
 #include "cli/configured_mouse.h"
 #include "cli/function_words.h"
 #include "cli/parse.h"
+#include "cli/user_settings.h"
 #include "cli/verbs.h"
 #include "functions/function_list.h"
 
@@ -113,7 +114,19 @@ int runReset(bool yes, const GlobalOptions& options, const Reporter& reporter) {
     return withConfiguration(
         options, reporter,
         [&](ConfiguredMouse& mouse) {
+            // A reset also takes every profile's application away, in set.ini too.
+            const UserSettings settings;
+            const auto loaded = settings.load(mouse.texts);
+            std::string saveError;
+            mouse.sync.setSaveSettingsHandler(
+                [&] { saveError = settings.save(loaded, mouse.model); });
             if (!mouse.sync.Reset()) return reporter.fail(kFailed, "Nothing was reset.");
+            if (!saveError.empty()) {
+                return reporter.fail(kFailed,
+                                     "The mouse was reset, but the application settings "
+                                     "were not saved: " +
+                                         saveError + ".");
+            }
             if (reporter.json()) {
                 reporter.document({{"reset", true}});
             } else {

@@ -68,6 +68,9 @@ class ConfigurationSync {
 public:
     explicit ConfigurationSync(SyncServices services) : s_(services) {}
 
+    // The services it works with, for the flows built beside it (backup and restore).
+    const SyncServices& services() const { return s_; }
+
     // Runs when a mouse with firmware too old to configure was found, instead of the load.
     void setFirmwareTooOldHandler(std::function<void()> handler) {
         firmwareTooOld_ = std::move(handler);

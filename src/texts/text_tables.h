@@ -58,7 +58,16 @@ struct TextTables {
 namespace msg {
 inline constexpr int kNoDevice = 10;
 inline constexpr int kResetQuestion = 11;
+inline constexpr int kRestoreQuestion = 12;
+inline constexpr int kInvalidFormat = 20;
 }  // namespace msg
+
+// Indices of buttonStr the logic uses as captions of its questions.
+namespace caption {
+inline constexpr int kReset = 3;
+inline constexpr int kBackup = 4;
+inline constexpr int kRestore = 5;
+}  // namespace caption
 
 // "Profile 3" for profile index 2: the profile text, a blank and the number counted from 1.
 std::string defaultProfileName(const TextTables& texts, int profile);

@@ -11,7 +11,9 @@ struct ToolResult {
     std::string err;
 };
 
-// Runs the built tq58nctl with args (no shell interpretation of their contents).
-ToolResult runTool(const std::vector<std::string>& args);
+// Runs the built tq58nctl with args (no shell interpretation of their contents). Each entry of
+// environment ("NAME=value") is added to, or replaces, the test's own environment.
+ToolResult runTool(const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment = {});
 
 }  // namespace tq58n::test

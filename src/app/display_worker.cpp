@@ -1,0 +1,25 @@
+#include "app/display_worker.h"
+
+namespace tq58n::app {
+
+void DisplayWorker::tick() {
+    const auto check = state_.takeDirty();
+    if (check.frame) surface_.render(*check.frame);
+    sleeper_.sleepMs(check.wasDirty ? kBusyTickMs : kIdleTickMs);
+    switch (state_.fade(surface_.visible())) {
+        case FadeAction::Show:
+            surface_.show();
+            break;
+        case FadeAction::Hide:
+            surface_.hide();
+            break;
+        case FadeAction::None:
+            break;
+    }
+}
+
+void DisplayWorker::run() {
+    while (!quit_.isSet()) tick();
+}
+
+}  // namespace tq58n::app

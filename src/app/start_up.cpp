@@ -1,0 +1,60 @@
+#include "app/start_up.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/settings.h"
+
+namespace tq58n::app {
+namespace {
+
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+Arguments parseArguments(const std::vector<std::string>& arguments) {
+    Arguments parsed;
+    for (const auto& argument : arguments) {
+        const std::string word = lowerCased(argument);
+        if (word == "/close" || word == "--close") {
+            parsed.close = true;
+        } else if (word == "/hide" || word == "--hide") {
+            parsed.hide = true;
+        } else if (word.starts_with("/langid=")) {
+            parsed.languageId = word.substr(8);
+        } else if (word.starts_with("--langid=")) {
+            parsed.languageId = word.substr(9);
+        }
+    }
+    return parsed;
+}
+
+StartDecision decideStart(const std::vector<std::string>& arguments,
+                          const std::filesystem::path& settingsFile,
+                          platform::InstanceChannel& channel) {
+    const Arguments parsed = parseArguments(arguments);
+    StartDecision decision;
+    decision.hiddenStart = parsed.hide;
+    if (parsed.languageId)
+        decision.settingsError = StoreLanguageId(settingsFile, *parsed.languageId);
+    if (parsed.close) {
+        // Nobody listening is no failure: the request is simply dropped.
+        (void)channel.send(platform::InstanceRequest::Quit);
+        decision.outcome = StartOutcome::SentClose;
+        return decision;
+    }
+    decision.languageId = LoadLanguageId(ini::IniDocument::load(settingsFile));
+    if (!channel.claim()) {
+        if (!parsed.hide) (void)channel.send(platform::InstanceRequest::ComeToFront);
+        decision.outcome = StartOutcome::SecondInstance;
+        return decision;
+    }
+    decision.outcome = StartOutcome::Running;
+    return decision;
+}
+
+}  // namespace tq58n::app

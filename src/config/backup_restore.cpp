@@ -1,0 +1,130 @@
+#include "config/backup_restore.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace tq58n::config {
+namespace {
+
+constexpr std::size_t kBackupReadPiece = 7;  // one memory read answers seven bytes
+constexpr std::size_t kRestoreWritePiece = 32;
+constexpr int kApplySettleMs = 10;
+
+ApplicationTable applicationsOf(const ConfigurationModel& model) {
+    ApplicationTable table;
+    for (std::size_t p = 0; p < table.size(); ++p) table[p] = model.profiles[p].application;
+    return table;
+}
+
+bool writeWholeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    // A temporary name beside the target, so that a failed write never destroys an older
+    // backup of the same name.
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string BackupRestore::proposedFileName(int year, int month, int day) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+    return std::string("mouse_") + date;
+}
+
+std::vector<std::uint8_t> BackupRestore::readMemory() {
+    const std::uint32_t top =
+        s_.model.read([](const ConfigurationModel& m) { return m.memoryTop; });
+    const std::size_t size = std::size_t{top} + 1;
+    // Room for the last read, which may reach past the top.
+    std::vector<std::uint8_t> buffer(size + kBackupReadPiece + 3, 0);
+    s_.ui.showProgress(0);
+    for (std::size_t address = 0; address <= top; address += kBackupReadPiece) {
+        // A failed read leaves zeros in the copy, as the product's backup always did.
+        (void)s_.commands.ReadBlock(static_cast<std::uint32_t>(address),
+                                    std::span(buffer).subspan(address, kBackupReadPiece));
+        s_.ui.showProgress(static_cast<double>(address) / static_cast<double>(size));
+    }
+    buffer.resize(size);
+    return buffer;
+}
+
+BackupOutcome BackupRestore::Backup(const std::filesystem::path& file) {
+    if (!s_.connection.connected()) return BackupOutcome::NoMouse;
+    const auto memory = readMemory();
+    const auto bytes = serializeBackup(memory, s_.model.read(applicationsOf));
+    s_.ui.showProgress(1.0);
+    s_.ui.hideProgress();
+    return writeWholeFile(file, bytes) ? BackupOutcome::Written : BackupOutcome::CannotWrite;
+}
+
+bool BackupRestore::confirmRestore() {
+    return s_.ui.askYesNo(s_.texts.msgStr[texts::msg::kRestoreQuestion],
+                          s_.texts.buttonStr[texts::caption::kRestore]);
+}
+
+RestoreResult BackupRestore::Restore(const std::filesystem::path& file) {
+    if (!s_.connection.connected()) return {RestoreOutcome::NoMouse};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {RestoreOutcome::CannotOpen};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    const auto parsed = parseBackup(bytes);
+    switch (parsed.outcome) {
+        case BackupParse::Ok:
+            break;
+        case BackupParse::Empty:
+            return {RestoreOutcome::Empty};
+        case BackupParse::InvalidFormat:
+        case BackupParse::Truncated:
+            // A file that ends early is refused like a foreign one, before anything reaches
+            // the mouse: half a memory image would leave the mouse inconsistent.
+            s_.ui.showMessage(s_.texts.msgStr[texts::msg::kInvalidFormat], "");
+            return {RestoreOutcome::InvalidFormat};
+    }
+
+    const auto& memory = parsed.file.memory;
+    s_.ui.showProgress(0);
+    for (std::size_t address = 0; address < memory.size(); address += kRestoreWritePiece) {
+        const std::size_t length = std::min(kRestoreWritePiece, memory.size() - address);
+        s_.commands.WriteBlock(static_cast<std::uint32_t>(address),
+                               std::span(memory).subspan(address, length));
+        s_.ui.showProgress(static_cast<double>(address) / static_cast<double>(memory.size()));
+    }
+    s_.ui.showProgress(1.0);
+    s_.commands.ApplyConfiguration();
+    s_.sleeper.sleepMs(kApplySettleMs);
+    s_.ui.hideProgress();
+
+    // The older version carries no applications: its (empty) table clears the current one.
+    s_.model.update([&](ConfigurationModel& model) {
+        for (std::size_t p = 0; p < parsed.file.applications.size(); ++p) {
+            model.profiles[p].application = parsed.file.applications[p];
+        }
+    });
+    if (saveSettings_) saveSettings_();
+    sync_.LoadConfiguration();
+    return {RestoreOutcome::Restored, memory.size(), parsed.file.olderVersion};
+}
+
+}  // namespace tq58n::config

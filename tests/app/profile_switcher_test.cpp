@@ -1,0 +1,101 @@
+// Per-application profile switching against the virtual mouse.
+
+#include "app/profile_switcher.h"
+
+#include <gtest/gtest.h>
+
+#include "config/sync_rig.h"
+
+namespace tq58n::app {
+namespace {
+
+class ScriptedForeground final : public platform::ForegroundSource {
+public:
+    int fd() const override { return -1; }
+    bool available() const override { return true; }
+    std::vector<platform::ForegroundWindow> takeChanges() override { return {}; }
+    platform::ForegroundWindow current() override { return window; }
+    platform::ForegroundWindow window;
+};
+
+class ForegroundSwitching : public test::LoadedMouseTest {
+protected:
+    void SetUp() override {
+        LoadedMouseTest::SetUp();
+        rig.sync.clickProfile(0);
+        mouse->traffic().clear();
+    }
+    void link(int profile, std::string path, bool enabled = true) {
+        rig.model.update([&](config::ConfigurationModel& m) {
+            m.profiles[static_cast<std::size_t>(profile)].application = {"", std::move(path),
+                                                                         enabled};
+        });
+    }
+    // Brings a new window of the executable to the front and gives the profiles selected.
+    std::vector<int> focus(const std::string& executable) {
+        foreground.window = {++nextWindow, executable};
+        mouse->traffic().clear();
+        switcher.OnForegroundTick();
+        std::vector<int> selected;
+        for (const auto& request : mouse->traffic().requests()) {
+            if (request[1] == 4 && request[2] == 3) selected.push_back(request[3]);
+        }
+        return selected;
+    }
+    int current() {
+        return rig.model.read([](const auto& m) { return m.currentProfile; });
+    }
+
+    ScriptedForeground foreground;
+    ProfileSwitcher switcher{foreground, rig.model, rig.sync, rig.ui};
+    std::uint64_t nextWindow = 100;
+};
+
+TEST_F(ForegroundSwitching, LowestMatchingEntryWins) {
+    link(3, "/usr/games/alpha");
+    link(2, "C:\\Games\\alpha");
+    EXPECT_EQ(focus("alpha"), std::vector<int>{2});
+    EXPECT_EQ(current(), 2);
+}
+
+TEST_F(ForegroundSwitching, EntriesThatMayNotSelect) {
+    link(1, "/opt/off/game", false);  // flag 0
+    link(2, "/opt/disabled/game");
+    rig.sync.toggleProfileEnabled(2);  // profile switched off in the mouse
+    link(3, "/opt/Alpha");
+    link(4, "/opt/Alpha.exe");
+    EXPECT_EQ(focus("game"), std::vector<int>{});
+    EXPECT_EQ(focus("alpha"), std::vector<int>{});  // case counts
+    EXPECT_EQ(focus("a.exe"), std::vector<int>{});  // not a whole file name of the path
+    EXPECT_EQ(focus("unlisted"), std::vector<int>{});
+    EXPECT_EQ(focus(""), std::vector<int>{});
+    EXPECT_EQ(current(), 0);
+    EXPECT_EQ(focus("Alpha.exe"), std::vector<int>{4});
+}
+
+TEST_F(ForegroundSwitching, OneDecisionPerForegroundChange) {
+    link(1, "/usr/bin/game");
+    EXPECT_EQ(focus("game"), std::vector<int>{1});
+    // Another window of the same application: already the current profile.
+    EXPECT_EQ(focus("game"), std::vector<int>{});
+
+    // The user goes back to profile 0 by hand while the game stays in front: no switch back
+    // until another window has come to the front and the game returns.
+    rig.sync.clickProfile(0);
+    mouse->traffic().clear();
+    switcher.OnForegroundTick();
+    EXPECT_TRUE(mouse->traffic().requests().empty());
+    foreground.window = {};  // no foreground window
+    switcher.OnForegroundTick();
+    EXPECT_EQ(focus("/proc/path/to/game"), std::vector<int>{1});  // a path counts by its name
+}
+
+TEST_F(ForegroundSwitching, WithoutAMouseTheProfileStillChanges) {
+    link(1, "/usr/bin/game");
+    mouse->unplug();
+    EXPECT_EQ(focus("game"), std::vector<int>{});
+    EXPECT_EQ(current(), 1);
+}
+
+}  // namespace
+}  // namespace tq58n::app
