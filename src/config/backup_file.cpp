@@ -1,24 +1,21 @@
 #include "config/backup_file.h"
 
-#include "config/archive_string.h"
+#include "config/archive.h"
 
 namespace tq58n::config {
 
 std::vector<std::uint8_t> serializeBackup(std::span<const std::uint8_t> memory,
                                           const ApplicationTable& applications) {
-    std::vector<std::uint8_t> out;
-    out.reserve(memory.size() + 256);
-    appendArchiveString(out, kBackupMagic);
-    const auto size = static_cast<std::uint32_t>(memory.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
-    out.insert(out.end(), memory.begin(), memory.end());
+    ArchiveWriter out;
+    out.string(kBackupMagic);
+    out.u32(static_cast<std::uint32_t>(memory.size()));
+    out.bytes(memory);
     for (const auto& application : applications) {
-        appendArchiveString(out, application.name);
-        appendArchiveString(out, application.path);
-        const std::uint8_t flag = application.enabled ? 1 : 0;
-        out.insert(out.end(), {flag, 0, 0, 0});
+        out.string(application.name);
+        out.string(application.path);
+        out.u32(application.enabled ? 1 : 0);
     }
-    return out;
+    return out.data();
 }
 
 BackupParseResult parseBackup(std::span<const std::uint8_t> bytes) {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-#include "macro/archive_reader.h"
+#include "config/archive.h"
 #include "macro/macro_library.h"
 #include "texts/utf16.h"
 
@@ -60,7 +60,7 @@ struct Parsed {
 // Magic, extra (6.2 only), saved time, name, type and N; with `withData` the N data bytes too.
 MacroFileResult<Parsed> parse(std::span<const std::uint8_t> bytes, bool withData) {
     if (bytes.size() < kMacroFileMinimumSize) return MacroFileError::Unreadable;
-    ArchiveReader reader(bytes);
+    config::ArchiveReader reader(bytes);
     const auto magic = reader.string();
     if (!magic || (*magic != kMacroFileMagic && *magic != kMacroFileMagicOld)) {
         return MacroFileError::InvalidFormat;
@@ -109,7 +109,7 @@ std::optional<MacroFileError> writeBytes(const std::filesystem::path& path,
 
 std::vector<std::uint8_t> fileBytes(std::string_view name, std::uint32_t type,
                                     std::span<const std::uint8_t> data, std::int64_t savedTime) {
-    ArchiveWriter writer;
+    config::ArchiveWriter writer;
     writer.string(kMacroFileMagic);
     writer.string("");
     writer.i64(savedTime);

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "config/archive_string.h"
+#include "config/archive.h"
 #include "config/backup_restore.h"
 #include "config/sync_rig.h"
 #include "support/scratch_dir.h"
@@ -19,27 +19,22 @@ Bytes bytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-Bytes u32(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-}
-
 // A file of the older version (or any magic) around a memory image.
 Bytes fileWith(std::string_view magic, const Bytes& memory, std::uint32_t size) {
-    Bytes out;
-    config::appendArchiveString(out, magic);
-    const auto n = u32(size);
-    out.insert(out.end(), n.begin(), n.end());
-    out.insert(out.end(), memory.begin(), memory.end());
-    return out;
+    config::ArchiveWriter out;
+    out.string(magic);
+    out.u32(size);
+    out.bytes(memory);
+    return out.data();
 }
 
-TEST(ArchiveString, CountsGrowWithTheLengthAndReadBack) {
+TEST(ArchiveFields, CountsGrowWithTheLengthAndReadBack) {
     for (const std::size_t length : {0u, 8u, 254u, 255u, 0xFFFDu, 0xFFFEu, 70000u}) {
         SCOPED_TRACE(length);
         const std::string text(length, 'x');
-        Bytes out;
-        config::appendArchiveString(out, text);
+        config::ArchiveWriter writer;
+        writer.string(text);
+        const Bytes& out = writer.data();
         ASSERT_GE(out.size(), 4u);
         EXPECT_EQ(out[0], 0xFF);
         EXPECT_EQ(out[1], 0xFE);
@@ -51,8 +46,8 @@ TEST(ArchiveString, CountsGrowWithTheLengthAndReadBack) {
     }
 }
 
-TEST(ArchiveString, EightBitStringsAndEarlyEndsRead) {
-    const Bytes eightBit = {0x03, 'a', 0xE9, 'z'};  // Latin-1 é
+TEST(ArchiveFields, EightBitStringsAndEarlyEndsRead) {
+    const Bytes eightBit = {0x03, 'a', 0xE9, 'z'};  // é in the Western code page
     EXPECT_EQ(config::ArchiveReader(eightBit).string(), "a\xC3\xA9z");
     // Counts that promise more than the buffer holds, in each count form.
     for (const Bytes& cut : {Bytes{0x05, 'a'}, Bytes{0xFF, 0xFE, 0xFF, 0x02, 'a', 0},

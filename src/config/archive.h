@@ -1,7 +1,7 @@
 #pragma once
-// Reading and writing the fields of the product's archive files (macro files): little-endian
-// integers and tagged strings. The reader is bounded: a field that runs past the end of the
-// bytes fails the read, whatever a length prefix claims.
+// Reading and writing the fields of the product's archive files (macro and backup files):
+// little-endian integers and tagged strings. The reader is bounded: a field that runs past the end
+// of the bytes fails the read, whatever a length prefix claims.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tq58n::macro {
+namespace tq58n::config {
 
 class ArchiveReader {
 public:
@@ -50,4 +50,4 @@ private:
     std::vector<std::uint8_t> data_;
 };
 
-}  // namespace tq58n::macro
+}  // namespace tq58n::config

@@ -1,10 +1,10 @@
-#include "macro/archive_reader.h"
+#include "config/archive.h"
 
 #include <array>
 
 #include "texts/utf16.h"
 
-namespace tq58n::macro {
+namespace tq58n::config {
 namespace {
 
 constexpr std::uint8_t kWideTag = 0xFF;
@@ -149,4 +149,4 @@ void ArchiveWriter::bytes(std::span<const std::uint8_t> data) {
     data_.insert(data_.end(), data.begin(), data.end());
 }
 
-}  // namespace tq58n::macro
+}  // namespace tq58n::config
