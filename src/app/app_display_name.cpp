@@ -1,22 +1,13 @@
 #include "app/app_display_name.h"
 
-#include <algorithm>
-#include <cctype>
+#include "ini/ascii_case.h"
 
 namespace tq58n::app {
-namespace {
-
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string AppDisplayName(const std::string& path, const DescriptionLookup& describe) {
     const std::string extension =
-        lowerCased(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+        ini::asciiLower(path.size() >= 4 ? path.substr(path.size() - 4) : path);
 
     // The file name after the last separator, without what follows its last "." (a name that
     // starts with its only "." keeps it). Only the file name's own dot counts: cutting at a dot

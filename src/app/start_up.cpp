@@ -1,25 +1,15 @@
 #include "app/start_up.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "app/settings.h"
+#include "ini/ascii_case.h"
 
 namespace tq58n::app {
-namespace {
-
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Arguments parseArguments(const std::vector<std::string>& arguments) {
     Arguments parsed;
     for (const auto& argument : arguments) {
-        const std::string word = lowerCased(argument);
+        const std::string word = ini::asciiLower(argument);
         if (word == "/close" || word == "--close") {
             parsed.close = true;
         } else if (word == "/hide" || word == "--hide") {

@@ -1,22 +1,15 @@
 #include "ini/private_profile.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "ini/ascii_case.h"
 
 namespace tq58n::ini {
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 std::string_view trim(std::string_view text) {
     constexpr std::string_view kBlanks = " \t\r\n";
@@ -55,12 +48,12 @@ IniDocument IniDocument::parse(std::string_view text) {
             const auto close = content.find(']');
             const auto name = content.substr(
                 1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-            section = lower(trim(name));
+            section = asciiLower(trim(name));
             line.section = section;
             line.header = true;
         } else if (const auto equals = content.find('=');
                    equals != std::string_view::npos && !content.starts_with(';')) {
-            line.key = lower(trim(content.substr(0, equals)));
+            line.key = asciiLower(trim(content.substr(0, equals)));
         }
         document.lines_.push_back(std::move(line));
     }
@@ -77,8 +70,8 @@ IniDocument IniDocument::load(const std::filesystem::path& path) {
 
 std::optional<std::size_t> IniDocument::indexOf(std::string_view section,
                                                 std::string_view key) const {
-    const std::string wantedSection = lower(trim(section));
-    const std::string wantedKey = lower(trim(key));
+    const std::string wantedSection = asciiLower(trim(section));
+    const std::string wantedKey = asciiLower(trim(key));
     if (wantedKey.empty()) return std::nullopt;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
@@ -119,8 +112,8 @@ long IniDocument::getInt(std::string_view section, std::string_view key, long fa
 }
 
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string wantedSection = lower(trim(section));
-    const std::string wantedKey = lower(trim(key));
+    const std::string wantedSection = asciiLower(trim(section));
+    const std::string wantedKey = asciiLower(trim(key));
     const std::string written = std::string(trim(key)) + "=" + std::string(value);
     if (const auto existing = indexOf(section, key)) {
         lines_[*existing].raw = written;
@@ -143,8 +136,8 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
 }
 
 void IniDocument::remove(std::string_view section, std::string_view key) {
-    const std::string wantedSection = lower(trim(section));
-    const std::string wantedKey = lower(trim(key));
+    const std::string wantedSection = asciiLower(trim(section));
+    const std::string wantedKey = asciiLower(trim(key));
     std::erase_if(lines_, [&](const Line& line) {
         return !line.header && line.section == wantedSection && line.key == wantedKey;
     });

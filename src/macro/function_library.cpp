@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "functions/describe_assignment.h"
+#include "ini/ascii_case.h"
 #include "ini/private_profile.h"
 
 namespace tq58n::macro {
@@ -80,11 +81,9 @@ std::vector<FunctionCategory> LoadUserLibraries(const std::filesystem::path& fol
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        std::string extension = it->path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         std::error_code kind;
-        if (extension == ".ini" && it->is_regular_file(kind)) files.push_back(it->path());
+        if (ini::asciiLower(it->path().extension().string()) == ".ini" && it->is_regular_file(kind))
+            files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     std::vector<FunctionCategory> categories;

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <system_error>
 
+#include "ini/ascii_case.h"
 #include "macro/macro_file.h"
 
 namespace tq58n::macro {
 namespace {
 
 bool isMacroFileName(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".mf";
+    return ini::asciiLower(path.extension().string()) == ".mf";
 }
 
 // Directory entries in name order, so that scans (and their ids) are the same on every run.

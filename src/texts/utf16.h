@@ -10,6 +10,8 @@
 
 namespace tq58n::texts {
 
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
 // The text up to the first 0 character (or the end); unpaired surrogates become U+FFFD.
 std::string utf8FromUtf16Le(std::span<const std::uint8_t> bytes);
 // At most maxUnits UTF-16 units, never splitting a surrogate pair; invalid UTF-8 becomes U+FFFD.
