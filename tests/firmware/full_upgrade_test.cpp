@@ -11,6 +11,7 @@
 #include "firmware/image_resource.h"
 #include "firmware/isp_programmer.h"
 #include "firmware/isp_status.h"
+#include "firmware/recording_view.h"
 #include "firmware/stand_in_image.h"
 #include "firmware/too_old_flow.h"
 #include "firmware/upgrade_worker.h"
@@ -25,17 +26,6 @@ public:
     void sleepMs(int) override { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
 };
 
-class ProgressLog final : public UpgradeView {
-public:
-    void setProgressRange(int maximum) override { ranges.push_back(maximum); }
-    void setProgress(int position) override {
-        if (positions.empty() || positions.back() != position) positions.push_back(position);
-    }
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-    std::vector<int> ranges, positions;
-    std::vector<std::string> messages;
-};
-
 class SilentUi final : public config::UiHost {};
 
 TEST(FullUpgrade, FromVersionTwentyFourToTheImagesVersionThenANormalLoad) {
@@ -46,7 +36,7 @@ TEST(FullUpgrade, FromVersionTwentyFourToTheImagesVersionThenANormalLoad) {
     rig.ui.answerYes = true;
 
     IspProgrammer programmer(rig.backend, rig.sleeper);
-    ProgressLog view;
+    RecordingView view;
     ShortSleeper polls;
     UpgradeResult result;
     UpgradeSettings settings;
@@ -87,7 +77,7 @@ TEST(FullUpgrade, RetryAfterAWrongFamilyAnswerStillUpgrades) {
     mouse->setFaults(faults);
 
     IspProgrammer programmer(rig.backend, rig.sleeper);
-    ProgressLog view;
+    RecordingView view;
     ShortSleeper polls;
     UpgradeSettings settings;
     settings.virtualTarget = true;
@@ -107,7 +97,7 @@ TEST(FullUpgrade, StalledTransferEndsWithTheErrorMessage) {
     mouse->setFaults(faults);
 
     IspProgrammer programmer(rig.backend, rig.sleeper);
-    ProgressLog view;
+    RecordingView view;
     test::InstantSleeper polls;  // the stall is judged by counted polls alone
     UpgradeSettings settings;
     settings.virtualTarget = true;

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "firmware/isp_status.h"
+#include "firmware/recording_view.h"
 #include "firmware/stand_in_image.h"
 #include "integration/virtual_rig.h"
 
@@ -63,17 +64,16 @@ public:
     bool loadSucceeds = true;
 };
 
-class RecordingView final : public UpgradeView {
-public:
-    void setProgressRange(int maximum) override { ranges.push_back(maximum); }
-    void setProgress(int position) override {
-        if (positions.empty() || positions.back() != position) positions.push_back(position);
-    }
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-
-    std::vector<int> ranges, positions;
-    std::vector<std::string> messages;
-};
+// One upgrade of the virtual mouse with the stand-in image.
+UpgradeResult runOnVirtualMouse(Programmer& programmer, UpgradeView& view, device::Sleeper& sleeper,
+                                const texts::TextTables& texts) {
+    UpgradeSettings settings;
+    settings.virtualTarget = true;
+    return runUpgrade({programmer, view, sleeper, texts}, settings, [](auto& buffer) {
+        buffer = standin::makeImage();
+        return buffer.size();
+    });
+}
 
 class UpgradeWorkerTest : public ::testing::Test {
 protected:
@@ -132,13 +132,7 @@ TEST_F(UpgradeWorkerTest, StatusAfterAllCodeWasSent) {
         ScriptedProgrammer scripted;
         scripted.runs = {{{100, 0}, {100, c.status}}};
         RecordingView shown;
-        UpgradeSettings settings;
-        settings.virtualTarget = true;
-        const UpgradeResult result =
-            runUpgrade({scripted, shown, sleeper, texts}, settings, [](auto& buffer) {
-                buffer = standin::makeImage();
-                return buffer.size();
-            });
+        const UpgradeResult result = runOnVirtualMouse(scripted, shown, sleeper, texts);
         EXPECT_EQ(result.outcome, c.outcome) << c.status;
         EXPECT_EQ(shown.messages, (std::vector<std::string>{c.message})) << c.status;
     }
@@ -158,13 +152,7 @@ TEST_F(UpgradeWorkerTest, SecondElevenOrFourteenFails) {
         ScriptedProgrammer scripted;
         scripted.runs = {{{0, code}}, {{0, code}}, {{100, 0}}};
         RecordingView shown;
-        UpgradeSettings settings;
-        settings.virtualTarget = true;
-        const UpgradeResult result =
-            runUpgrade({scripted, shown, sleeper, texts}, settings, [](auto& buffer) {
-                buffer = standin::makeImage();
-                return buffer.size();
-            });
+        const UpgradeResult result = runOnVirtualMouse(scripted, shown, sleeper, texts);
         EXPECT_EQ(result.outcome, UpgradeOutcome::Failed) << code;
         EXPECT_EQ(result.status, code);
         EXPECT_EQ(shown.messages, (std::vector<std::string>{"upgrade error !!"}));
@@ -183,13 +171,7 @@ TEST_F(UpgradeWorkerTest, StallOfMoreThanElevenThousandFiveHundredPollsFails) {
     stuck.runs = {{{57, status::kPacketFailed}}};
     RecordingView shown;
     test::InstantSleeper polls;
-    UpgradeSettings settings;
-    settings.virtualTarget = true;
-    const UpgradeResult result =
-        runUpgrade({stuck, shown, polls, texts}, settings, [](auto& buffer) {
-            buffer = standin::makeImage();
-            return buffer.size();
-        });
+    const UpgradeResult result = runOnVirtualMouse(stuck, shown, polls, texts);
     EXPECT_EQ(result.outcome, UpgradeOutcome::Failed);
     EXPECT_EQ(result.status, status::kPacketFailed);
     EXPECT_EQ(polls.total, 11'501 + 1);  // the first poll sets the last value, then 11,501 more
