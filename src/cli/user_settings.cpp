@@ -26,4 +26,10 @@ std::string UserSettings::save(const app::Settings& loaded, const config::ModelS
     return app::SaveSettings(file, app::currentSettings(loaded, model));
 }
 
+std::string SettingsWriteBack::failure(std::string_view done) const {
+    if (error_.empty()) return {};
+    return "The mouse was " + std::string(done) +
+           ", but the application settings were not saved: " + error_ + ".";
+}
+
 }  // namespace tq58n::cli

@@ -54,11 +54,8 @@ int runRestore(const BackupArgs& args, const GlobalOptions& options, const Repor
     return withConfiguration(
         options, reporter,
         [&](ConfiguredMouse& mouse) {
-            const UserSettings settings;
-            const auto loaded = settings.load(mouse.texts);
-            std::string saveError;
-            config::BackupRestore restore(mouse.sync.services(), mouse.sync,
-                                          [&] { saveError = settings.save(loaded, mouse.model); });
+            SettingsWriteBack settings(mouse.texts, mouse.model);
+            config::BackupRestore restore(mouse.sync.services(), mouse.sync, settings.handler());
             if (!restore.confirmRestore()) return reporter.fail(kFailed, "Nothing was restored.");
             const auto result = restore.Restore(args.file);
             switch (result.outcome) {
@@ -76,11 +73,8 @@ int runRestore(const BackupArgs& args, const GlobalOptions& options, const Repor
                                                       " holds no memory to restore; nothing was "
                                                       "written to the mouse.");
             }
-            if (!saveError.empty()) {
-                return reporter.fail(kFailed,
-                                     "The mouse was restored, but the application "
-                                     "settings were not saved: " +
-                                         saveError + ".");
+            if (const auto failure = settings.failure("restored"); !failure.empty()) {
+                return reporter.fail(kFailed, failure);
             }
             if (reporter.json()) {
                 reporter.document({{"restored", args.file},

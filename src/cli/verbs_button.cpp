@@ -115,17 +115,11 @@ int runReset(bool yes, const GlobalOptions& options, const Reporter& reporter) {
         options, reporter,
         [&](ConfiguredMouse& mouse) {
             // A reset also takes every profile's application away, in set.ini too.
-            const UserSettings settings;
-            const auto loaded = settings.load(mouse.texts);
-            std::string saveError;
-            mouse.sync.setSaveSettingsHandler(
-                [&] { saveError = settings.save(loaded, mouse.model); });
+            SettingsWriteBack settings(mouse.texts, mouse.model);
+            mouse.sync.setSaveSettingsHandler(settings.handler());
             if (!mouse.sync.Reset()) return reporter.fail(kFailed, "Nothing was reset.");
-            if (!saveError.empty()) {
-                return reporter.fail(kFailed,
-                                     "The mouse was reset, but the application settings "
-                                     "were not saved: " +
-                                         saveError + ".");
+            if (const auto failure = settings.failure("reset"); !failure.empty()) {
+                return reporter.fail(kFailed, failure);
             }
             if (reporter.json()) {
                 reporter.document({{"reset", true}});

@@ -28,11 +28,24 @@ public:
 
 class SilentUi final : public config::UiHost {};
 
-TEST(FullUpgrade, FromVersionTwentyFourToTheImagesVersionThenANormalLoad) {
-    test::SyncRig rig;
+// A mouse whose firmware is too old to configure.
+std::shared_ptr<emulator::VirtualMouse> plugVersion24(test::SyncRig& rig) {
     emulator::VirtualMouseConfig config;
     config.firmwareVersion = 24;
-    auto mouse = rig.plug(config);
+    return rig.plug(config);
+}
+
+// One upgrade of the rig's mouse with the image the program carries.
+UpgradeResult upgradeWithResource(test::SyncRig& rig, UpgradeView& view, device::Sleeper& polls) {
+    IspProgrammer programmer(rig.backend, rig.sleeper);
+    UpgradeSettings settings;
+    settings.virtualTarget = true;
+    return runUpgrade({programmer, view, polls, rig.texts}, settings, ReadImageResource);
+}
+
+TEST(FullUpgrade, FromVersionTwentyFourToTheImagesVersionThenANormalLoad) {
+    test::SyncRig rig;
+    auto mouse = plugVersion24(rig);
     rig.ui.answerYes = true;
 
     IspProgrammer programmer(rig.backend, rig.sleeper);
@@ -68,41 +81,29 @@ TEST(FullUpgrade, FromVersionTwentyFourToTheImagesVersionThenANormalLoad) {
 
 TEST(FullUpgrade, RetryAfterAWrongFamilyAnswerStillUpgrades) {
     test::SyncRig rig;
-    emulator::VirtualMouseConfig config;
-    config.firmwareVersion = 24;
-    auto mouse = rig.plug(config);
+    auto mouse = plugVersion24(rig);
     emulator::Faults faults;
     faults.wrongFamilyVersions = 1;
     faults.rejectPasswords = 1;
     mouse->setFaults(faults);
 
-    IspProgrammer programmer(rig.backend, rig.sleeper);
     RecordingView view;
     ShortSleeper polls;
-    UpgradeSettings settings;
-    settings.virtualTarget = true;
-    const UpgradeResult result =
-        runUpgrade({programmer, view, polls, rig.texts}, settings, ReadImageResource);
+    const UpgradeResult result = upgradeWithResource(rig, view, polls);
     EXPECT_EQ(result.outcome, UpgradeOutcome::Succeeded) << describeStatus(result.status);
     EXPECT_EQ(mouse->firmwareVersion(), standin::kFirmwareVersion);
 }
 
 TEST(FullUpgrade, StalledTransferEndsWithTheErrorMessage) {
     test::SyncRig rig;
-    emulator::VirtualMouseConfig config;
-    config.firmwareVersion = 24;
-    auto mouse = rig.plug(config);
+    auto mouse = plugVersion24(rig);
     emulator::Faults faults;
     faults.stallAfterPackets = 500;
     mouse->setFaults(faults);
 
-    IspProgrammer programmer(rig.backend, rig.sleeper);
     RecordingView view;
     test::InstantSleeper polls;  // the stall is judged by counted polls alone
-    UpgradeSettings settings;
-    settings.virtualTarget = true;
-    const UpgradeResult result =
-        runUpgrade({programmer, view, polls, rig.texts}, settings, ReadImageResource);
+    const UpgradeResult result = upgradeWithResource(rig, view, polls);
     EXPECT_EQ(result.outcome, UpgradeOutcome::Failed);
     EXPECT_EQ(view.messages, (std::vector<std::string>{"upgrade error !!"}));
     EXPECT_EQ(mouse->firmwareVersion(), 24);
