@@ -287,14 +287,12 @@ TEST_F(MouseMacrosTest, AWorkerStoresWhileTheUserInterfaceReads) {
         memory.DeleteMouseMacro(3);
         done = true;
     });
-    int reads = 0;
-    while (!done) {
+    // At least one read, however fast the worker is done.
+    do {
         const auto model = rig.model.snapshot();
         EXPECT_GE(model.freeMemory(), 7166 - 8 * 74);
-        ++reads;
-    }
+    } while (!done);
     worker.join();
-    EXPECT_GT(reads, 0);
     EXPECT_EQ(rig.model.snapshot().freeMemory(), 7166 - 7 * 74);
 }
 
