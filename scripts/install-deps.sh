@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format ccache
   libgtest-dev libgmock-dev   # tests
   libcli11-dev                # tq58nctl's command line
   nlohmann-json3-dev          # tq58nctl's --json and the virtual mouse's state files
