@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/exit_codes.h"
@@ -22,6 +23,7 @@ struct GlobalOptions {
     std::string statePath;  // with virtualMouse: where the virtual mouse lives; may be empty
     bool trace = false;
     bool json = false;
+    std::optional<int> language;  // --language: language id of the printed texts
 };
 
 class Session {
