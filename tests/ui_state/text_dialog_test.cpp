@@ -240,3 +240,76 @@ TEST_F(Dialog, OnlyTheManualLiftModeRunsATest) {
 
 }  // namespace
 }  // namespace tq58n::ui
+
+namespace tq58n::ui {
+namespace {
+
+TEST(DialogLayout, EachModeDrawsItsButtonsInsideTheDialogWithoutOverlap) {
+    const Rect dialog{0, 0, kTextDialogWidth, kTextDialogHeight};
+    const auto inside = [&](const Rect& r) {
+        return r.x >= 0 && r.y >= 0 && r.right() <= dialog.right() && r.bottom() <= dialog.bottom();
+    };
+    using E = DialogElement;
+    const struct {
+        DialogMode mode;
+        std::vector<DialogElement> buttons;
+    } cases[] = {
+        {DialogMode::Name, {E::Ok, E::Cancel}},
+        {DialogMode::Question, {E::Ok, E::Cancel}},
+        {DialogMode::ManualLift, {E::Ok, E::Cancel, E::Test, E::StepDown, E::StepUp}},
+        {DialogMode::LiftTest, {E::Ok, E::Cancel}},
+    };
+    for (const auto& c : cases) {
+        TextDialogFields fields;
+        fields.mode = c.mode;
+        EXPECT_EQ(dialogButtons(fields), c.buttons);
+        for (const DialogElement button : c.buttons) {
+            const Rect r = dialogElementRect(button);
+            EXPECT_TRUE(inside(r));
+            EXPECT_EQ(dialogHitTest({r.x + 1, r.y + 1}, fields), button);
+        }
+        EXPECT_TRUE(inside(dialogInputRect(DialogInput::EditField, c.mode)));
+    }
+    for (const DialogElement button : {E::Ok, E::Cancel, E::Test}) {
+        EXPECT_EQ(dialogElementRect(button).height, kDialogButtonHeight);
+    }
+}
+
+TEST_F(Dialog, DrawnButtonsActWhenReleasedOverThemselves) {
+    const auto centre = [](DialogElement e) {
+        const Rect r = dialogElementRect(e);
+        return Point{r.x + r.width / 2, r.y + r.height / 2};
+    };
+    open(DialogMode::ManualLift, "500");
+    EXPECT_EQ(dialog.cursorAt(centre(DialogElement::StepUp)), DialogCursor::Hand);
+    dialog.buttonPressed(centre(DialogElement::StepUp));
+    EXPECT_FALSE(dialog.buttonReleased(centre(DialogElement::StepUp)));
+    EXPECT_EQ(dialog.fields().text, "501");
+    dialog.buttonPressed(centre(DialogElement::Ok));
+    dialog.buttonReleased(centre(DialogElement::Cancel));
+    EXPECT_TRUE(results.empty());
+    dialog.buttonPressed(centre(DialogElement::Test));
+    const auto test = dialog.buttonReleased(centre(DialogElement::Test));
+    ASSERT_TRUE(test);
+    EXPECT_EQ(test->value, 501);
+    dialog.buttonPressed(centre(DialogElement::Cancel));
+    dialog.buttonReleased(centre(DialogElement::Cancel));
+    EXPECT_EQ(results, std::vector{DialogResult::Cancel});
+}
+
+TEST_F(Dialog, TheTitleBarMovesTheDialogUntilTheReleaseOrTheCloseRequest) {
+    open(DialogMode::Question);
+    dialog.buttonPressed({200, 10});
+    EXPECT_TRUE(dialog.movingWindow());
+    EXPECT_EQ(dialog.cursorAt({5, 200}), DialogCursor::Move);
+    dialog.buttonReleased({5, 200});
+    EXPECT_FALSE(dialog.movingWindow());
+    EXPECT_EQ(dialog.cursorAt({5, 200}), DialogCursor::Arrow);
+    dialog.buttonPressed({200, 10});
+    dialog.closeRequest();
+    EXPECT_FALSE(dialog.movingWindow());
+    EXPECT_EQ(results, std::vector{DialogResult::Cancel});
+}
+
+}  // namespace
+}  // namespace tq58n::ui

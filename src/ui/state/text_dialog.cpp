@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ui/state/decimal_value.h"
 
@@ -103,9 +104,50 @@ void TextDialog::cancel() {
     finish(DialogResult::Cancel);
 }
 
+void TextDialog::closeRequest() {
+    pressed_ = DialogElement::None;
+    cancel();
+}
+
+void TextDialog::buttonPressed(Point point) {
+    pressed_ = open_ ? dialogHitTest(point, fields_) : DialogElement::None;
+}
+
+std::optional<LiftTestStart> TextDialog::buttonReleased(Point point) {
+    const DialogElement pressed = std::exchange(pressed_, DialogElement::None);
+    if (pressed == DialogElement::TitleBar || dialogHitTest(point, fields_) != pressed) {
+        return std::nullopt;
+    }
+    return click(pressed);
+}
+
+std::optional<LiftTestStart> TextDialog::click(DialogElement element) {
+    switch (element) {
+        case DialogElement::Ok:
+            ok();
+            break;
+        case DialogElement::Cancel:
+            cancel();
+            break;
+        case DialogElement::Test:
+            return startLiftTest();
+        case DialogElement::StepDown:
+            stepLiftValue(-1);
+            break;
+        case DialogElement::StepUp:
+            stepLiftValue(+1);
+            break;
+        case DialogElement::TitleBar:
+        case DialogElement::None:
+            break;
+    }
+    return std::nullopt;
+}
+
 void TextDialog::finish(DialogResult result) {
     scheduler_.cancel(kLiftTestTimer);
     open_ = false;
+    pressed_ = DialogElement::None;
     if (events_.finished) events_.finished(result);
 }
 

@@ -11,6 +11,7 @@
 #include "device/scheduler.h"
 #include "texts/text_tables.h"
 #include "ui/state/text_dialog_fields.h"
+#include "ui/state/text_dialog_layout.h"
 
 namespace tq58n::ui {
 
@@ -64,8 +65,19 @@ public:
     // OK: the fields take the entered values, mode becomes 0.
     void ok();
     void cancel();
-    // Another part of the program closes the editors (quitting): as if cancelled.
-    void closeRequest() { cancel(); }
+    // Another part of the program closes the editors (quitting): as if cancelled, ending a move
+    // of the dialog.
+    void closeRequest();
+
+    // The drawn buttons act when released over the button that was pressed; pressing the title
+    // bar moves the dialog until the release. A click on the test button gives the test's start.
+    void buttonPressed(Point point);
+    std::optional<LiftTestStart> buttonReleased(Point point);
+    std::optional<LiftTestStart> click(DialogElement element);
+    bool movingWindow() const { return pressed_ == DialogElement::TitleBar; }
+    DialogCursor cursorAt(Point point) const {
+        return dialogCursor(dialogHitTest(point, fields_), movingWindow());
+    }
 
 private:
     void tick();
@@ -80,6 +92,7 @@ private:
     bool open_ = false;
     std::optional<int> selected_;
     std::optional<int> testedValue_;
+    DialogElement pressed_ = DialogElement::None;
 };
 
 }  // namespace tq58n::ui

@@ -20,7 +20,7 @@ DialogParts visibleParts(const TextDialogFields& fields) {
             parts.editField = true;
             parts.liftValue = true;
             parts.testButton = fields.mode == DialogMode::ManualLift;
-            parts.stepAreas = true;
+            parts.stepAreas = fields.mode == DialogMode::ManualLift;
             break;
         case DialogMode::List:
             parts.editField = true;

@@ -56,7 +56,8 @@ struct DialogParts {
     bool message = false;
 };
 
-// Modes 3, 7 and 10 hide the edit field; the test button is hidden while the test runs.
+// Modes 3, 7 and 10 hide the edit field; the test button and the step areas are hidden while
+// the test runs.
 DialogParts visibleParts(const TextDialogFields& fields);
 
 // The system's own button texts (the toolkit's translations); missing ones keep the captions
