@@ -142,14 +142,23 @@ TEST_F(Pointer, APressedSliderFollowsThePointerUntilTheRelease) {
     model.dpi[1] = {40, 40};
     EXPECT_EQ(state.buttonPressed({track.x, track.y + 5}, facts()).intent,
               (Intent{intent::DragDpi{1, config::Axis::X, 1}}));
-    model.dpi[1].x = 1;  // the window applied it
     EXPECT_EQ(state.pointerMoved({track.right() + 50, 0}, facts()).intent,
               (Intent{intent::DragDpi{1, config::Axis::X, 200}}));
-    model.dpi[1].x = 200;
-    EXPECT_FALSE(state.pointerMoved({track.right() + 80, 0}, facts()).intent);
+    EXPECT_FALSE(state.pointerMoved({track.right() + 80, 0}, facts()).intent);  // still 200
+    EXPECT_EQ(state.pointerMoved({track.x - 10, 0}, facts()).intent,
+              (Intent{intent::DragDpi{1, config::Axis::X, 1}}));
     EXPECT_FALSE(state.buttonReleased({track.right(), 0}, facts()).intent);
     EXPECT_EQ(state.draggedSlider(), -1);
-    EXPECT_FALSE(state.pointerMoved({track.x, track.y + 5}, facts()).intent);
+    EXPECT_FALSE(state.pointerMoved({track.right(), track.y + 5}, facts()).intent);
+}
+
+TEST_F(Pointer, PressingASliderAtItsValueAsksForNothing) {
+    goToPage(kOtherPage);
+    const SliderSpec& lift = sliderSpec(9);
+    model.liftOffDistance = 7;
+    EXPECT_FALSE(state.buttonPressed({lift.track.right() - 1, lift.track.y}, facts()).intent);
+    EXPECT_EQ(state.pointerMoved({lift.track.x, lift.track.y}, facts()).intent,
+              (Intent{intent::DragLift{0}}));
 }
 
 TEST_F(Pointer, ASliderDragEndsWhenTheMouseGoesAway) {

@@ -29,11 +29,13 @@ WindowResponse MainWindowState::hover(Element element) {
     return {std::nullopt, true};
 }
 
-WindowResponse MainWindowState::moveSlider(int slider, int value, const WindowFacts& facts) {
+WindowResponse MainWindowState::moveSlider(int slider, int value, int shown,
+                                           const WindowFacts& facts) {
     const SliderSpec& spec = sliderSpec(slider);
     const SliderRange range = sliderRange(spec, facts);
     value = std::clamp(value, range.minimum, range.maximum);
-    if (value == sliderValue(spec, facts.model)) return {};
+    if (value == shown) return {};
+    if (slider == draggedSlider_) dragValue_ = value;
     return respond(dragIntent(spec, value));
 }
 
@@ -45,7 +47,7 @@ WindowResponse MainWindowState::pointerMoved(Point point, const WindowFacts& fac
         }
         const SliderSpec& spec = sliderSpec(draggedSlider_);
         return moveSlider(draggedSlider_, sliderValueAt(spec, sliderRange(spec, facts), point.x),
-                          facts);
+                          dragValue_, facts);
     }
     return hover(hitTest(point, page_, facts));
 }
@@ -56,8 +58,10 @@ WindowResponse MainWindowState::buttonPressed(Point point, const WindowFacts& fa
     if (element.kind == ElementKind::Slider) {
         draggedSlider_ = element.index;
         const SliderSpec& spec = sliderSpec(element.index);
-        WindowResponse response = moveSlider(
-            element.index, sliderValueAt(spec, sliderRange(spec, facts), point.x), facts);
+        dragValue_ = sliderValue(spec, facts.model);
+        WindowResponse response =
+            moveSlider(element.index, sliderValueAt(spec, sliderRange(spec, facts), point.x),
+                       dragValue_, facts);
         response.redraw = true;
         return response;
     }
@@ -133,14 +137,14 @@ WindowResponse MainWindowState::keyPressed(Key key, const WindowFacts& facts) {
     const int value = sliderValue(spec, facts.model);
     switch (key) {
         case Key::Home:
-            return moveSlider(focused_.index, range.minimum, facts);
+            return moveSlider(focused_.index, range.minimum, value, facts);
         case Key::End:
-            return moveSlider(focused_.index, range.maximum, facts);
+            return moveSlider(focused_.index, range.maximum, value, facts);
         case Key::Left:
         case Key::Down:
-            return moveSlider(focused_.index, value - 1, facts);
+            return moveSlider(focused_.index, value - 1, value, facts);
         default:
-            return moveSlider(focused_.index, value + 1, facts);
+            return moveSlider(focused_.index, value + 1, value, facts);
     }
 }
 

@@ -48,7 +48,8 @@ public:
     // Left button and pointer. A press remembers the element; the application areas, the
     // enable boxes and the level boxes act at once; controls, hot spots and profile rows act on
     // a release over the element that was pressed; a pressed slider follows the pointer until
-    // the release. Every release ends the press, the slider drag and the drop state.
+    // the release, asking for each new value once. Every release ends the press, the slider drag
+    // and the drop state. The facts carry the model with the window's own edits applied.
     WindowResponse pointerMoved(Point point, const WindowFacts& facts);
     WindowResponse buttonPressed(Point point, const WindowFacts& facts);
     WindowResponse buttonReleased(Point point, const WindowFacts& facts);
@@ -72,7 +73,8 @@ public:
 private:
     WindowResponse respond(std::optional<Intent> intent);
     WindowResponse hover(Element element);
-    WindowResponse moveSlider(int slider, int value, const WindowFacts& facts);
+    // Asks for the value unless the slider shows it already.
+    WindowResponse moveSlider(int slider, int value, int shown, const WindowFacts& facts);
 
     const texts::TextTables& texts_;
     int page_ = 0;
@@ -80,6 +82,7 @@ private:
     Element pressed_;
     Element focused_;
     int draggedSlider_ = -1;
+    int dragValue_ = 0;  // the value the dragged slider was last moved to
     DropState drop_ = DropState::None;
     bool functionListOpen_ = false;
     ToolTip toolTip_;
