@@ -1,10 +1,31 @@
 #include "ui/qt_scheduler.h"
 
+#include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 namespace tq58n::ui {
 
 void QtScheduler::restart(int timerId, int delayMs, std::function<void()> handler) {
+    if (QThread::currentThread() == thread()) {
+        restartHere(timerId, delayMs, std::move(handler));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [&] { restartHere(timerId, delayMs, std::move(handler)); },
+        Qt::BlockingQueuedConnection);
+}
+
+void QtScheduler::cancel(int timerId) {
+    if (QThread::currentThread() == thread()) {
+        cancelHere(timerId);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [&] { cancelHere(timerId); }, Qt::BlockingQueuedConnection);
+}
+
+void QtScheduler::restartHere(int timerId, int delayMs, std::function<void()> handler) {
     Timer& entry = timers_[timerId];
     if (entry.timer == nullptr) {
         entry.timer = new QTimer(this);
@@ -16,7 +37,7 @@ void QtScheduler::restart(int timerId, int delayMs, std::function<void()> handle
     entry.timer->start(delayMs);
 }
 
-void QtScheduler::cancel(int timerId) {
+void QtScheduler::cancelHere(int timerId) {
     const auto found = timers_.find(timerId);
     if (found == timers_.end()) return;
     found->second.timer->stop();

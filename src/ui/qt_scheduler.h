@@ -1,7 +1,8 @@
 #pragma once
 // The windows' timers: the device::Scheduler seam on Qt's event loop. One single-shot QTimer per
-// timer id; handlers run on the thread that owns the scheduler, the user-interface thread, which
-// is also the only thread that may restart or cancel them.
+// timer id; handlers run on the thread that owns the scheduler (the user-interface thread).
+// Calls from another thread are carried out on that thread and wait for it, so they must not
+// come from a thread the user-interface thread is waiting for.
 
 #include <QObject>
 #include <functional>
@@ -26,6 +27,8 @@ private:
         std::function<void()> handler;
     };
     void fire(int timerId);
+    void restartHere(int timerId, int delayMs, std::function<void()> handler);
+    void cancelHere(int timerId);
 
     std::map<int, Timer> timers_;
 };

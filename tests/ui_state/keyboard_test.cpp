@@ -69,9 +69,30 @@ TEST_F(Keyboard, ArrowsHomeAndEndMoveTheFocusedSlider) {
         {Key::Home, intent::DragReportRate{0}},  {Key::End, intent::DragReportRate{7}},
         {Key::Activate, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(state.keyPressed(c.key, facts()).intent, c.expected);
+    for (const auto& c : cases) {
+        EXPECT_EQ(state.keyPressed(c.key, facts()).intent, c.expected);
+        ++revision;  // the model took it over; the next key starts at position 6 again
+    }
     model.reportInterval = 0;  // position 7: already at the end
     EXPECT_FALSE(state.keyPressed(Key::Right, facts()).intent);
+}
+
+TEST_F(Keyboard, KeysGoOnFromTheLastValueWhileTheModelHasNotTakenItOver) {
+    goToPage(kDpiPage);
+    while (state.focused() != Element{ElementKind::Slider, 0}) state.keyPressed(Key::Tab, facts());
+    model.dpi[0].x = 20;
+    EXPECT_EQ(state.keyPressed(Key::Right, facts()).intent,
+              (Intent{intent::DragDpi{0, config::Axis::X, 21}}));
+    EXPECT_EQ(state.keyPressed(Key::Right, facts()).intent,
+              (Intent{intent::DragDpi{0, config::Axis::X, 22}}));
+    model.dpi[0].x = 22;  // the model caught up
+    ++revision;
+    EXPECT_EQ(state.keyPressed(Key::Left, facts()).intent,
+              (Intent{intent::DragDpi{0, config::Axis::X, 21}}));
+    model.dpi[0].x = 50;  // the mouse's own button changed it meanwhile
+    ++revision;
+    EXPECT_EQ(state.keyPressed(Key::Right, facts()).intent,
+              (Intent{intent::DragDpi{0, config::Axis::X, 51}}));
 }
 
 TEST_F(Keyboard, ElementsTellTheirRoleNameAndState) {

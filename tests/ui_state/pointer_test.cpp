@@ -40,6 +40,15 @@ TEST_F(Pointer, EachControlAsksForItsCommand) {
     }
 }
 
+TEST_F(Pointer, SwitchingTheDisplayOffAndOnAsksEachTime) {
+    goToPage(kOtherPage);
+    for (const bool shown : {true, false}) {
+        osd = shown;
+        EXPECT_EQ(controlState(control::kOsd, state.page(), facts()), shown);
+        EXPECT_EQ(click(controlElement(control::kOsd)).intent, (Intent{intent::ToggleOsd{}}));
+    }
+}
+
 TEST_F(Pointer, ProfileRowsAndHotSpotsActOnAReleaseOverThePressedElement) {
     const struct {
         const char* name;

@@ -40,7 +40,7 @@ inline Element controlElement(int index) {
 class MainWindowTest : public ::testing::Test {
 protected:
     WindowFacts facts() const {
-        WindowFacts f{model, std::nullopt};
+        WindowFacts f{model, revision, std::nullopt};
         if (connected) f.mouse = identity;
         f.busy = busy;
         f.osd = osd;
@@ -61,6 +61,7 @@ protected:
     texts::TextTables texts;
     config::ConfigurationModel model = connectedModel();
     device::MouseIdentity identity{26, 2, 200};
+    std::uint64_t revision = 1;
     bool connected = true;
     bool busy = false;
     bool osd = true;

@@ -132,20 +132,23 @@ WindowResponse MainWindowState::keyPressed(Key key, const WindowFacts& facts) {
             break;
     }
     if (focused_.kind != ElementKind::Slider || !isClickable(focused_, page_, facts)) return {};
-    const SliderSpec& spec = sliderSpec(focused_.index);
+    const int slider = focused_.index;
+    const SliderSpec& spec = sliderSpec(slider);
     const SliderRange range = sliderRange(spec, facts);
-    const int value = sliderValue(spec, facts.model);
-    switch (key) {
-        case Key::Home:
-            return moveSlider(focused_.index, range.minimum, value, facts);
-        case Key::End:
-            return moveSlider(focused_.index, range.maximum, value, facts);
-        case Key::Left:
-        case Key::Down:
-            return moveSlider(focused_.index, value - 1, value, facts);
-        default:
-            return moveSlider(focused_.index, value + 1, value, facts);
+    // Keys pressed before the model has taken over the last one go on from where it moved to.
+    const bool pending =
+        keyed_ && keyed_->slider == slider && keyed_->modelRevision == facts.modelRevision;
+    const int value = pending ? keyed_->value : sliderValue(spec, facts.model);
+    int target = value + 1;
+    if (key == Key::Home) target = range.minimum;
+    if (key == Key::End) target = range.maximum;
+    if (key == Key::Left || key == Key::Down) target = value - 1;
+    WindowResponse response = moveSlider(slider, target, value, facts);
+    if (response.intent) {
+        keyed_ = KeyedSlider{slider, std::clamp(target, range.minimum, range.maximum),
+                             facts.modelRevision};
     }
+    return response;
 }
 
 WindowResponse MainWindowState::toolTipTick() {

@@ -4,6 +4,7 @@
 // and the tool tip. The window forwards its input events here (in logical pixels) and carries
 // out the intents that come back; it paints from the getters. User-interface thread only.
 
+#include <cstdint>
 #include <optional>
 
 #include "functions/button_assignment.h"
@@ -83,6 +84,13 @@ private:
     Element focused_;
     int draggedSlider_ = -1;
     int dragValue_ = 0;  // the value the dragged slider was last moved to
+    // The value the keys last moved a slider to, and the model's revision at that moment.
+    struct KeyedSlider {
+        int slider = -1;
+        int value = 0;
+        std::uint64_t modelRevision = 0;
+    };
+    std::optional<KeyedSlider> keyed_;
     DropState drop_ = DropState::None;
     bool functionListOpen_ = false;
     ToolTip toolTip_;

@@ -3,6 +3,7 @@
 // model as the window shows it, whether a mouse is connected, whether the window is busy, and
 // the PC-side settings its check boxes show. The window fills one in before each call.
 
+#include <cstdint>
 #include <optional>
 
 #include "config/configuration_model.h"
@@ -12,8 +13,9 @@ namespace tq58n::ui {
 
 struct WindowFacts {
     const config::ConfigurationModel& model;
+    std::uint64_t modelRevision = 0;  // of the model copy; it changes with every model change
     std::optional<device::MouseIdentity> mouse;  // empty while no mouse is connected
-    // A device read runs, or a modal dialog of the main window is open.
+    // A device read or the firmware upgrade runs, or a modal dialog of the main window is open.
     bool busy = false;
     bool osd = true;                   // setting "osd"
     bool disableAcceleration = false;  // setting "disable_acc"
