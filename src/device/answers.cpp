@@ -21,6 +21,7 @@ constexpr std::uint8_t kFallbackButtonType = 1;
 
 constexpr std::size_t kDpiStateByte = 2;
 constexpr std::size_t kProfileByte = 7;
+constexpr int kProfileCount = 5;
 
 }  // namespace
 
@@ -50,7 +51,10 @@ ButtonBytes ButtonDefault(const FeatureReport& answer) {
 }
 
 Status ReadStatus(const FeatureReport& answer) {
-    return Status{.dpiState = answer[kDpiStateByte], .profile = answer[kProfileByte]};
+    // The profile index picks one of the five profile records: a byte beyond them (a corrupted
+    // answer) reads as profile 0, as a lost answer does.
+    const int profile = answer[kProfileByte] < kProfileCount ? answer[kProfileByte] : 0;
+    return Status{.dpiState = answer[kDpiStateByte], .profile = profile};
 }
 
 }  // namespace tq58n::device::decode

@@ -16,7 +16,7 @@ QueryStateAnswer QueryState(const FeatureReport& answer);
 Counts QueryCounts(const FeatureReport& answer);
 // Read button default (0/2/4): a type above the catalogue's last type reads as 1.
 ButtonBytes ButtonDefault(const FeatureReport& answer);
-// Read status (4/0): DPI state byte and current profile index.
+// Read status (4/0): DPI state byte and current profile index; an index outside 0-4 reads as 0.
 Status ReadStatus(const FeatureReport& answer);
 // Read memory (5/0): the first of the seven bytes from the requested address on.
 inline constexpr std::size_t kMemoryDataByte = 2;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "run_tool.h"
@@ -38,6 +39,19 @@ TEST_F(ConfigurationVerbs, AKeyComboAssignedToSide1IsShownOnThatButton) {
     const Json button = show()["profiles"][0]["buttons"][4];
     EXPECT_EQ(button, Json::parse(R"({"index": 4, "name": "Side1", "type": 5, "p1": 1, "p2": 4,
                                       "p3": 0, "text": "Ctrl + A"})"));
+}
+
+TEST_F(ConfigurationVerbs, ShowSurvivesAStatusAnswerNamingAProfileBeyondTheFive) {
+    run({"show"});
+    // The virtual mouse's state file holds the profile its status answer gives.
+    Json document = Json::parse(std::ifstream(state()));
+    document["live"]["profile"] = 7;
+    std::ofstream(state()) << document.dump();
+
+    const auto text = runTool({virtualMouse(), "show"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_THAT(text.out, HasSubstr("Profile 1 (0)"));
+    EXPECT_EQ(show()["current_profile"], 0);
 }
 
 TEST_F(ConfigurationVerbs, ShowJsonHasTheDocumentedShape) {

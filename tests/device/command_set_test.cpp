@@ -174,6 +174,22 @@ TEST_F(CommandSetTest, ButtonDefaultTypesAboveTheCatalogueReadAsOne) {
     }
 }
 
+TEST_F(CommandSetTest, StatusProfileOutsideTheFiveProfilesReadsAsProfileZero) {
+    std::uint8_t profile = 0;
+    backend.add(testing::mouseDevice(kPath)).respond = [&profile](const FeatureReport&) {
+        return FeatureReport{0, 0, 0x0B, 0xAA, 0xAA, 0xAA, 0xAA, profile, 0xAA};
+    };
+    const std::pair<std::uint8_t, int> cases[] = {{0, 0}, {4, 4}, {5, 0}, {7, 0}, {255, 0}};
+    for (const auto& [sent, decoded] : cases) {
+        SCOPED_TRACE(static_cast<int>(sent));
+        profile = sent;
+        const auto status = commands.ReadStatus();
+        EXPECT_TRUE(status.answered);
+        EXPECT_EQ(status.value.profile, decoded);
+        EXPECT_EQ(status.value.dpiState, 0x0B);
+    }
+}
+
 TEST_F(CommandSetTest, LostAnswerDecodesAsZeros) {
     // The mouse takes the request but stays busy; its busy reports carry stale bytes.
     testing::FakeDevice mouse = testing::mouseDevice(kPath);
