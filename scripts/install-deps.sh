@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. Safe to run again: it does
-# nothing when everything is there.
+# Installs the Debian 12 packages the build and the tests need; --fuzz adds clang and its
+# libFuzzer runtime for scripts/fuzz.sh. Safe to run again: it does nothing when everything is
+# there.
 set -euo pipefail
+fuzz=0
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) fuzz=1 ;;
+    *) echo "usage: scripts/install-deps.sh [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format ccache
@@ -12,6 +20,9 @@ packages=(
   libevdev-dev                # injected input (uinput) and global input (evdev)
   libxcb1-dev libxcb-xinput-dev  # foreground window and pointer acceleration on X11
 )
+if [ "$fuzz" -eq 1 ]; then
+  packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -61,7 +61,11 @@ int runBackup(const BackupArgs& args, const GlobalOptions& options, const Report
 }
 
 int runRestore(const BackupArgs& args, const GlobalOptions& options, const Reporter& reporter) {
-    if (!fileExists(args.file)) return reporter.fail(kFailed, "Cannot open " + args.file + ".");
+    // Checked before the question, so that a file that cannot be restored is refused at once.
+    if (const auto read = files::readRegularFile(args.file, config::kLargestBackupFile);
+        !read.ok()) {
+        return reporter.fail(kFailed, "Cannot open " + args.file + ": " + read.reason + ".");
+    }
     return withConfiguration(
         options, reporter,
         [&](ConfiguredMouse& mouse) {

@@ -70,7 +70,7 @@ TEST_F(FileHandling, FoldersFifosAndEndlessFilesAreRefusedWithTheReason) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"restore", path("folder.bf"), "--yes"}, "it is a folder"},
+        {{"restore", path("folder.bf")}, "it is a folder"},  // refused before the question
         {{"restore", path("zero.bf"), "--yes"}, "it is not a regular file"},
         {{"restore", path("fifo"), "--yes"}, "it is not a regular file"},
         {{"macro", "store", "1", path("fifo.mf")}, "cannot be read"},
