@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config::ModelStore model;
     config::UiHost ui;
     device::ManualScheduler scheduler;
-    config::ConfigurationSync sync({commands, discovery, connection, model, ui, scheduler,
-                                    sleeper, texts});
+    config::ConfigurationSync sync(
+        {commands, discovery, connection, model, ui, scheduler, sleeper, texts});
     app::DisplayState display;
     display.setStepCount(200);
     NoInjector injector;

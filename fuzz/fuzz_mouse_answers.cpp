@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config::ModelStore model;
     config::UiHost ui;
     device::ManualScheduler scheduler;
-    config::ConfigurationSync sync({commands, discovery, connection, model, ui, scheduler,
-                                    sleeper, texts});
+    config::ConfigurationSync sync(
+        {commands, discovery, connection, model, ui, scheduler, sleeper, texts});
     if (sync.LoadConfiguration() != config::LoadOutcome::Loaded) return 0;
     const auto loaded = model.snapshot();
     const cli::MouseDescription description{connection.devicePath(), connection.identity()};

@@ -26,11 +26,12 @@ void write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
 void macroSeeds(const fs::path& folder) {
     fs::create_directories(folder);
     const macro::MacroSteps steps = {
-        macro::KeyStep(true, 0x04),   macro::WaitStep(50),         macro::KeyStep(false, 0x04),
-        macro::WaitStep(300),         macro::ButtonsStep(true, 2), macro::ButtonsStep(false, 2),
-        macro::WheelStep(-2),         macro::MoveStep(-5, 7),      macro::MoveToSignedStep(100, 200),
+        macro::KeyStep(true, 0x04), macro::WaitStep(50),         macro::KeyStep(false, 0x04),
+        macro::WaitStep(300),       macro::ButtonsStep(true, 2), macro::ButtonsStep(false, 2),
+        macro::WheelStep(-2),       macro::MoveStep(-5, 7),      macro::MoveToSignedStep(100, 200),
     };
-    (void)macro::WriteMacroFile(folder / "steps.mf", "Reload", macro::kMacroLoop, steps, 1765594800);
+    (void)macro::WriteMacroFile(folder / "steps.mf", "Reload", macro::kMacroLoop, steps,
+                                1765594800);
     (void)macro::WriteMacroFile(folder / "empty.mf", "", macro::kMacroOnce, {}, 0);
 }
 
@@ -80,9 +81,9 @@ void inputReportSeeds(const fs::path& folder) {
     const std::vector<std::uint8_t> tilt = {11, 11, 1, 0, 0, 0, 0, 0, 0, 0xFE, 0, 0};
     const std::vector<std::uint8_t> window = {6, 13, 1};
     std::vector<std::uint8_t> seed;
-    for (const auto* report : {&status, &tilt, &window}) {
-        seed.push_back(static_cast<std::uint8_t>(report->size()));
-        seed.insert(seed.end(), report->begin(), report->end());
+    for (const auto& report : {status, tilt, window}) {
+        seed.push_back(static_cast<std::uint8_t>(report.size()));
+        seed.insert(seed.end(), report.begin(), report.end());
     }
     write(folder / "reports", seed);
 }
