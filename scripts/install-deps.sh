@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. Safe to run again: it does
-# nothing when everything is there.
+# Installs the Debian 12 packages the build and the tests need; --fuzz adds clang and its
+# libFuzzer runtime for scripts/fuzz.sh. Safe to run again: it does nothing when everything is
+# there.
 set -euo pipefail
+fuzz=0
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) fuzz=1 ;;
+    *) echo "usage: scripts/install-deps.sh [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format ccache
@@ -16,6 +24,9 @@ packages=(
   xdotool imagemagick         # clicks and screenshots of the real windows in those tests
   fonts-noto-cjk              # Japanese texts (language 1041, the lift-off hints) in pixel tests
 )
+if [ "$fuzz" -eq 1 ]; then
+  packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -144,8 +144,9 @@ std::string configurationText(const config::ConfigurationModel& model,
         << "                  firmware " << mouse.identity.firmwareVersion << ", feature variant "
         << mouse.identity.featureVariant << ", " << mouse.identity.dpiStepCount
         << " DPI steps, memory top " << hexAddress(model.memoryTop) << "\n";
+    const config::Profile* current = model.current();
     out << "Profiles:         " << model.profileCount << ", current "
-        << model.profiles[static_cast<std::size_t>(std::max(model.currentProfile, 0))].name << " ("
+        << (current != nullptr ? current->name : std::string("none")) << " ("
         << model.currentProfile << ")\n";
     out << "DPI levels:       " << model.dpiLevelCount << ", current " << model.currentDpiLevel
         << "\n";

@@ -1,10 +1,10 @@
 #include "cli/firmware_upgrade.h"
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
 
 #include "device/sleeper.h"
+#include "files/whole_file.h"
 #include "firmware/image_resource.h"
 #include "firmware/isp_programmer.h"
 #include "firmware/too_old_flow.h"
@@ -74,25 +74,16 @@ private:
 
 std::optional<std::vector<std::uint8_t>> readImageFile(const std::string& path,
                                                        std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Cannot read the firmware image '" + path + "'.";
+    files::WholeFile file = files::readRegularFile(path, kLargestImageFile);
+    if (file.error == files::ReadError::TooLarge) {
+        error = "'" + path + "' is far too large to be a firmware image.";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > kLargestImageFile) {
-            error = "'" + path + "' is far too large to be a firmware image.";
-            return std::nullopt;
-        }
-    }
-    if (in.bad()) {
-        error = "Cannot read the firmware image '" + path + "'.";
+    if (!file.ok()) {
+        error = "Cannot read the firmware image '" + path + "': " + file.reason + ".";
         return std::nullopt;
     }
-    return bytes;
+    return std::move(file.bytes);
 }
 
 firmware::ImageSource imageSource(std::optional<std::vector<std::uint8_t>> fileImage) {

@@ -7,6 +7,7 @@
 #include "cli/trace_backend.h"
 #include "emulator/state_file.h"
 #include "emulator/virtual_hid_backend.h"
+#include "files/whole_file.h"
 #include "platform/system_hid_backend.h"
 
 namespace tq58n::cli {
@@ -23,6 +24,9 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, std::string
             session->stateLock_ = platform::lockFile(options.statePath + ".lock", error);
             if (!session->stateLock_) return nullptr;
             session->statePath_ = options.statePath;
+            // Checked before the command runs, so that nothing reports success that the
+            // state file could not keep.
+            if (error = files::writeProblem(options.statePath); !error.empty()) return nullptr;
             if (fileExists(options.statePath)) {
                 auto loaded = emulator::loadVirtualMouse(options.statePath);
                 if (!loaded.mouse) {

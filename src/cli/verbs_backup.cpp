@@ -7,6 +7,7 @@
 #include "cli/user_settings.h"
 #include "cli/verbs.h"
 #include "config/backup_restore.h"
+#include "files/whole_file.h"
 
 namespace tq58n::cli {
 namespace {
@@ -21,6 +22,10 @@ int runBackup(const BackupArgs& args, const GlobalOptions& options, const Report
     if (!args.force && fileExists(args.file)) {
         return reporter.fail(kFailed, args.file + " already exists; give --force to replace it.");
     }
+    // Refused before the mouse is read when the file could not be written anyway.
+    if (const auto problem = files::writeProblem(args.file); !problem.empty()) {
+        return reporter.fail(kFailed, problem);
+    }
     return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
         const UserSettings settings;
         const auto loaded = settings.load(mouse.texts);
@@ -31,13 +36,19 @@ int runBackup(const BackupArgs& args, const GlobalOptions& options, const Report
         });
         config::BackupRestore backup(mouse.sync.services(), mouse.sync, {});
         const auto size = mouse.model.read([](const auto& m) { return m.memoryTop + 1; });
-        switch (backup.Backup(args.file)) {
+        const auto result = backup.Backup(args.file);
+        switch (result.outcome) {
             case config::BackupOutcome::Written:
                 break;
             case config::BackupOutcome::NoMouse:
                 return reporter.noMouse();
+            case config::BackupOutcome::ReadFailed:
+                return reporter.fail(kFailed,
+                                     "The mouse did not answer every read of its memory (unplugged "
+                                     "or busy); nothing was written to " +
+                                         args.file + ".");
             case config::BackupOutcome::CannotWrite:
-                return reporter.fail(kFailed, "Cannot write " + args.file + ".");
+                return reporter.fail(kFailed, result.problem);
         }
         if (reporter.json()) {
             reporter.document({{"backup", args.file}, {"memory_size", size}});
@@ -50,7 +61,11 @@ int runBackup(const BackupArgs& args, const GlobalOptions& options, const Report
 }
 
 int runRestore(const BackupArgs& args, const GlobalOptions& options, const Reporter& reporter) {
-    if (!fileExists(args.file)) return reporter.fail(kFailed, "Cannot open " + args.file + ".");
+    // Checked before the question, so that a file that cannot be restored is refused at once.
+    if (const auto read = files::readRegularFile(args.file, config::kLargestBackupFile);
+        !read.ok()) {
+        return reporter.fail(kFailed, "Cannot open " + args.file + ": " + read.reason + ".");
+    }
     return withConfiguration(
         options, reporter,
         [&](ConfiguredMouse& mouse) {
@@ -64,7 +79,7 @@ int runRestore(const BackupArgs& args, const GlobalOptions& options, const Repor
                 case config::RestoreOutcome::NoMouse:
                     return reporter.noMouse();
                 case config::RestoreOutcome::CannotOpen:
-                    return reporter.fail(kFailed, "Cannot open " + args.file + ".");
+                    return reporter.fail(kFailed, result.problem);
                 case config::RestoreOutcome::InvalidFormat:
                     return reporter.fail(
                         kFailed, args.file + ": " + mouse.texts.msgStr[texts::msg::kInvalidFormat]);

@@ -36,10 +36,35 @@ int checkImage(std::span<const std::uint8_t> bytes, firmware::LoadedImage& image
     return image.LoadFirmwareImage(bytes);
 }
 
-int refuseImage(const Reporter& reporter, const std::string& path, int status) {
+// Why an image was refused; for damaged code, both checksums.
+std::string refusalReason(std::span<const std::uint8_t> bytes, int status) {
+    namespace image = firmware::image;
+    if (status == firmware::status::kImageUnusable &&
+        bytes.size() == firmware::sn8f2280::kImageSize) {
+        const auto stated = firmware::headerChecksum(bytes);
+        const auto code =
+            firmware::ImageChecksum(bytes.subspan(image::kHeaderSize, image::kChecksummedLength));
+        char text[160];
+        if (!stated) {
+            return "its header gives no checksum for its code (four hexadecimal digits at byte " +
+                   std::to_string(image::kHeaderChecksumOffset) + ")";
+        }
+        if (*stated != code) {
+            std::snprintf(text, sizeof text,
+                          "its code sums to 0x%04x, but its header gives the checksum 0x%04x: "
+                          "the image is damaged",
+                          code, *stated);
+            return text;
+        }
+    }
+    return firmware::describeStatus(status);
+}
+
+int refuseImage(const Reporter& reporter, const std::string& path,
+                std::span<const std::uint8_t> bytes, int status) {
     return reporter.fail(kFailed, "'" + path + "' is not a firmware image for the mouse's " +
                                       firmware::UpgradeSettings{}.chipName + ": " +
-                                      firmware::describeStatus(status) + ".");
+                                      refusalReason(bytes, status) + ".");
 }
 
 int runCheck(const std::string& path, const Reporter& reporter) {
@@ -48,7 +73,7 @@ int runCheck(const std::string& path, const Reporter& reporter) {
     if (!bytes) return reporter.fail(kFailed, error);
     firmware::LoadedImage image;
     if (const int status = checkImage(*bytes, image); status != firmware::status::kOk)
-        return refuseImage(reporter, path, status);
+        return refuseImage(reporter, path, *bytes, status);
 
     const std::optional<int> standInVersion = firmware::standin::firmwareVersionOf(image.code());
     const auto chip = image.chipName().substr(0, image.chipName().size() - 1);
@@ -96,7 +121,7 @@ int runUpgrade(const UpgradeArgs& args, const GlobalOptions& options, const Repo
         if (!fileImage) return reporter.fail(kFailed, error);
         firmware::LoadedImage image;
         if (const int status = checkImage(*fileImage, image); status != firmware::status::kOk)
-            return refuseImage(reporter, args.image, status);
+            return refuseImage(reporter, args.image, *fileImage, status);
     }
     const bool standIn = fileImage ? firmware::standin::isStandIn(*fileImage) : [] {
         std::vector<std::uint8_t> carried;

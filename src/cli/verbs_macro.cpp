@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <iomanip>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "functions/function_list.h"
 #include "macro/macro_file.h"
 #include "macro/mouse_macros.h"
+#include "texts/utf16.h"
 
 namespace tq58n::cli {
 namespace {
@@ -293,6 +295,11 @@ int runRename(const std::string& slotText, const std::string& name, const Global
     if (name.find_first_not_of(" \t") == std::string::npos) {
         return reporter.fail(kUsage, "Give the macro a name.");
     }
+    // The mouse keeps names as UTF-16: bytes that are not text would arrive as replacement
+    // characters.
+    if (!texts::isValidUtf8(name)) {
+        return reporter.fail(kUsage, "The name is not valid UTF-8 text; nothing was renamed.");
+    }
     return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
         const auto old = mouse.model.read(
             [&](const auto& m) { return m.macroSlots[static_cast<std::size_t>(*slot)]; });
@@ -314,6 +321,25 @@ int runRename(const std::string& slotText, const std::string& name, const Global
         }
         return static_cast<int>(kSuccess);
     });
+}
+
+// What a reader leaves out of a file's data, said on standard error (the steps are loaded as
+// every reader of the format loads them).
+std::string droppedStepsNote(const macro::MacroFile& file) {
+    const std::string bytes = std::to_string(file.unreadBytes) +
+                              (file.unreadBytes == 1 ? " byte" : " bytes") + " at its end";
+    switch (file.stepsEnd) {
+        case macro::StepsEnd::CutOff:
+            return "Note: the macro's last step is cut off by the end of its data; its " + bytes +
+                   " are left out.";
+        case macro::StepsEnd::UnknownCode:
+            return "Note: the macro's data holds a step code this program does not know; the " +
+                   bytes + " from there on are left out.";
+        case macro::StepsEnd::EndCode:
+        case macro::StepsEnd::EndOfData:
+            break;
+    }
+    return {};
 }
 
 int runFileShow(const std::string& path, const GlobalOptions& options, const Reporter& reporter) {
@@ -352,6 +378,7 @@ int runFileShow(const std::string& path, const GlobalOptions& options, const Rep
             << macro::DescribeStep(texts, file.steps[i]) << "\n";
     }
     reporter.text(out.str());
+    if (const auto note = droppedStepsNote(file); !note.empty()) std::cerr << note << "\n";
     return kSuccess;
 }
 

@@ -1,8 +1,8 @@
 #include "config/backup_restore.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "files/whole_file.h"
 
 namespace tq58n::config {
 namespace {
@@ -17,31 +17,8 @@ ApplicationTable applicationsOf(const ConfigurationModel& model) {
     return table;
 }
 
-bool writeWholeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    // A temporary name beside the target, so that a failed write never destroys an older
-    // backup of the same name.
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+RestoreResult restoreEnded(RestoreOutcome outcome) {
+    return {outcome, 0, false, {}};
 }
 
 }  // namespace
@@ -52,7 +29,7 @@ std::string BackupRestore::proposedFileName(int year, int month, int day) {
     return std::string("mouse_") + date;
 }
 
-std::vector<std::uint8_t> BackupRestore::readMemory() {
+std::optional<std::vector<std::uint8_t>> BackupRestore::readMemory() {
     const std::uint32_t top =
         s_.model.read([](const ConfigurationModel& m) { return m.memoryTop; });
     const std::size_t size = std::size_t{top} + 1;
@@ -60,22 +37,30 @@ std::vector<std::uint8_t> BackupRestore::readMemory() {
     std::vector<std::uint8_t> buffer(size + kBackupReadPiece + 3, 0);
     s_.ui.showProgress(0);
     for (std::size_t address = 0; address <= top; address += kBackupReadPiece) {
-        // A failed read leaves zeros in the copy, as the product's backup always did.
-        (void)s_.commands.ReadBlock(static_cast<std::uint32_t>(address),
-                                    std::span(buffer).subspan(address, kBackupReadPiece));
+        if (!s_.commands.ReadBlock(static_cast<std::uint32_t>(address),
+                                   std::span(buffer).subspan(address, kBackupReadPiece))) {
+            s_.ui.hideProgress();
+            return std::nullopt;
+        }
         s_.ui.showProgress(static_cast<double>(address) / static_cast<double>(size));
     }
     buffer.resize(size);
     return buffer;
 }
 
-BackupOutcome BackupRestore::Backup(const std::filesystem::path& file) {
-    if (!s_.connection.connected()) return BackupOutcome::NoMouse;
+BackupResult BackupRestore::Backup(const std::filesystem::path& file) {
+    if (!s_.connection.connected()) return {BackupOutcome::NoMouse, {}};
     const auto memory = readMemory();
-    const auto bytes = serializeBackup(memory, s_.model.read(applicationsOf));
+    if (!memory) return {BackupOutcome::ReadFailed, {}};
+    const auto bytes = serializeBackup(*memory, s_.model.read(applicationsOf));
     s_.ui.showProgress(1.0);
     s_.ui.hideProgress();
-    return writeWholeFile(file, bytes) ? BackupOutcome::Written : BackupOutcome::CannotWrite;
+    // Through a temporary file beside the target, so that a failed write never destroys an
+    // older backup of the same name.
+    if (auto problem = files::writeWholeFile(file, bytes); !problem.empty()) {
+        return {BackupOutcome::CannotWrite, std::move(problem)};
+    }
+    return {BackupOutcome::Written, {}};
 }
 
 bool BackupRestore::confirmRestore() {
@@ -84,23 +69,25 @@ bool BackupRestore::confirmRestore() {
 }
 
 RestoreResult BackupRestore::Restore(const std::filesystem::path& file) {
-    if (!s_.connection.connected()) return {RestoreOutcome::NoMouse};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {RestoreOutcome::CannotOpen};
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    const auto parsed = parseBackup(bytes);
+    if (!s_.connection.connected()) return restoreEnded(RestoreOutcome::NoMouse);
+    const files::WholeFile read = files::readRegularFile(file, kLargestBackupFile);
+    if (!read.ok()) {
+        RestoreResult result = restoreEnded(RestoreOutcome::CannotOpen);
+        result.problem = files::readFailure(file, read);
+        return result;
+    }
+    const auto parsed = parseBackup(read.bytes);
     switch (parsed.outcome) {
         case BackupParse::Ok:
             break;
         case BackupParse::Empty:
-            return {RestoreOutcome::Empty};
+            return restoreEnded(RestoreOutcome::Empty);
         case BackupParse::InvalidFormat:
         case BackupParse::Truncated:
             // A file that ends early is refused like a foreign one, before anything reaches
             // the mouse: half a memory image would leave the mouse inconsistent.
             s_.ui.showMessage(s_.texts.msgStr[texts::msg::kInvalidFormat], "");
-            return {RestoreOutcome::InvalidFormat};
+            return restoreEnded(RestoreOutcome::InvalidFormat);
     }
 
     const auto& memory = parsed.file.memory;
@@ -124,7 +111,7 @@ RestoreResult BackupRestore::Restore(const std::filesystem::path& file) {
     });
     if (saveSettings_) saveSettings_();
     sync_.LoadConfiguration();
-    return {RestoreOutcome::Restored, memory.size(), parsed.file.olderVersion};
+    return {RestoreOutcome::Restored, memory.size(), parsed.file.olderVersion, {}};
 }
 
 }  // namespace tq58n::config

@@ -67,6 +67,8 @@ struct ConfigurationModel {
 
     std::array<Profile, layout::kProfileCount> profiles;
     std::array<std::string, functions::kButtonCount> defaultTexts;
+    // Each button's factory assignment as the load resolved it: what "Default" stands for.
+    std::array<functions::ButtonAssignment, functions::kButtonCount> defaultAssignments{};
     int soleLeftClickButton = -1;
     MacroSlotTable macroSlots;
 

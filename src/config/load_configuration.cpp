@@ -83,8 +83,10 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
         }
     }
     for (int b = 0; b < functions::kButtonCount; ++b) {
+        const auto resolved = functions::ResolveDefault(s_.commands, b);
+        model.defaultAssignments[static_cast<std::size_t>(b)] = resolved;
         model.defaultTexts[static_cast<std::size_t>(b)] =
-            functions::DescribeAssignment(s_.texts, functions::ResolveDefault(s_.commands, b));
+            functions::DescribeAssignment(s_.texts, resolved);
     }
     s_.ui.hideProgress();
     recomputeSoleLeftClick(model);

@@ -1,11 +1,10 @@
 #include "emulator/state_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+#include "files/whole_file.h"
 
 namespace tq58n::emulator {
 
@@ -14,6 +13,8 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kFormatName = "tq58n virtual mouse";
+// A 64 KiB memory as hex with the rest of the state takes about 140 KiB.
+constexpr std::size_t kLargestStateFile = 4 * 1024 * 1024;
 
 // ---- Hex strings ----
 
@@ -85,10 +86,6 @@ json encodeLive(const LiveState& live) {
         {"apply_buttons_count", live.applyButtonsCount},
         {"touch_held", live.touchHeld},
     };
-}
-
-std::string systemError() {
-    return std::strerror(errno);
 }
 
 // ---- Reading: every field is checked; the first problem is kept as the reason. ----
@@ -244,22 +241,12 @@ void decodeLive(Reader& reader, const json& object, LiveState& live) {
 }
 
 std::optional<std::string> readFile(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "Cannot read '" + path + "': " + systemError() + ".";
+    const files::WholeFile file = files::readRegularFile(path, kLargestStateFile);
+    if (!file.ok()) {
+        error = files::readFailure(path, file);
         return std::nullopt;
     }
-    std::string text;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) {
-        error = "Cannot read '" + path + "'.";
-        return std::nullopt;
-    }
-    return text;
+    return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 }  // namespace
@@ -325,23 +312,7 @@ std::string saveVirtualMouse(const VirtualMouse& mouse, const std::string& path)
     const std::string text = document.dump(2) + "\n";
 
     // A run that stops half-way leaves the previous file whole.
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return "Cannot write '" + temporary + "': " + systemError() + ".";
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        const std::string error = "Cannot write '" + temporary + "': " + systemError() + ".";
-        std::remove(temporary.c_str());
-        return error;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string error =
-            "Cannot replace '" + path + "' with '" + temporary + "': " + systemError() + ".";
-        std::remove(temporary.c_str());
-        return error;
-    }
-    return {};
+    return files::writeWholeFile(path, text);
 }
 
 }  // namespace tq58n::emulator

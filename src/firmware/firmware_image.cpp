@@ -59,6 +59,23 @@ std::uint16_t ImageChecksum(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint16_t>(sum);
 }
 
+std::optional<std::uint16_t> headerChecksum(std::span<const std::uint8_t> image) {
+    if (image.size() < image::kHeaderChecksumOffset + image::kHeaderChecksumDigits) {
+        return std::nullopt;
+    }
+    std::uint16_t value = 0;
+    for (std::size_t i = 0; i < image::kHeaderChecksumDigits; ++i) {
+        const char c = static_cast<char>(image[image::kHeaderChecksumOffset + i]);
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) return std::nullopt;
+        value = static_cast<std::uint16_t>(value << 4 | digit);
+    }
+    return value;
+}
+
 std::optional<ChipFamily> lookUpChip(std::string_view nameWithBlank) {
     if (nameWithBlank.empty()) return std::nullopt;
     for (const ChipEntry& chip : kChips) {
@@ -89,6 +106,10 @@ int LoadedImage::LoadFirmwareImage(std::span<const std::uint8_t> bytes) {
     if (!size) return status::kImageUnusable;
     if (bytes.size() != *size) return status::kImageNotForChip;
     code_.assign(bytes.begin() + image::kHeaderSize, bytes.end());
+    if (headerChecksum(bytes) != checksum()) {
+        code_.clear();
+        return status::kImageUnusable;
+    }
     loaded_ = true;
     return status::kOk;
 }

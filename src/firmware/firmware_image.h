@@ -26,6 +26,10 @@ inline constexpr std::size_t kBootLoaderVersionSize = 4;
 inline constexpr std::size_t kCodeOption = 0x2FFC * 2;
 inline constexpr std::size_t kCodeOptionSize = 8;
 inline constexpr std::size_t kChecksummedLength = 0x5000;
+// The header's hexadecimal digits after the chip name and version text start with the checksum
+// of the code (four digits).
+inline constexpr std::size_t kHeaderChecksumOffset = 32;
+inline constexpr std::size_t kHeaderChecksumDigits = 4;
 }  // namespace image
 
 using BootLoaderVersion = std::array<std::uint8_t, image::kBootLoaderVersionSize>;
@@ -60,6 +64,10 @@ inline constexpr std::uint16_t kSecurityBit = 0x0002;  // in code option bytes 6
 // 16-bit sum of the bytes, each taken unsigned.
 std::uint16_t ImageChecksum(std::span<const std::uint8_t> bytes);
 
+// The checksum an image's header gives for its code; nothing when the header holds no four
+// hexadecimal digits there.
+std::optional<std::uint16_t> headerChecksum(std::span<const std::uint8_t> image);
+
 // The chip family a chip name (with its trailing blank) belongs to; nullopt for a name the
 // table does not know. Names compare as prefixes over the given name's length.
 std::optional<ChipFamily> lookUpChip(std::string_view nameWithBlank);
@@ -70,7 +78,8 @@ public:
     // Appends a blank when missing and looks the name up; false (status 4) when unknown.
     bool SetChipName(std::string_view name);
     // Checks the image against the chip name and keeps its code section; the status code of
-    // the failure (4, 5 or 6), or 0.
+    // the failure (4, 5 or 6), or 0. Code that does not give the checksum the header states is
+    // damaged and refused with 5, before anything could be programmed from it.
     int LoadFirmwareImage(std::span<const std::uint8_t> bytes);
 
     bool hasChipName() const { return family_.has_value(); }

@@ -15,7 +15,8 @@ std::string describeStatus(int code) {
         case status::kUnknownChip:
             return "the chip name is unknown";
         case status::kImageUnusable:
-            return "the firmware image is too short or not loaded";
+            return "the firmware image is too short, damaged (its code does not match its "
+                   "checksum) or not loaded";
         case status::kImageNotForChip:
             return "the firmware image is not for this chip";
         case status::kNoDevice:

@@ -1,9 +1,6 @@
 #include "ini/private_profile.h"
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
+#include "files/whole_file.h"
 #include "ini/ascii_case.h"
 
 namespace tq58n::ini {
@@ -61,11 +58,10 @@ IniDocument IniDocument::parse(std::string_view text) {
 }
 
 IniDocument IniDocument::load(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    std::ostringstream content;
-    content << file.rdbuf();
-    return parse(content.str());
+    const files::WholeFile file = files::readRegularFile(path, kLargestIniFile);
+    if (!file.ok()) return {};
+    return parse(
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 std::optional<std::size_t> IniDocument::indexOf(std::string_view section,
@@ -153,22 +149,7 @@ std::string IniDocument::text() const {
 }
 
 std::string IniDocument::save(const std::filesystem::path& path) const {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return "cannot write " + temporary.string();
-        file << text();
-        file.flush();
-        if (!file) return "cannot write " + temporary.string();
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return "cannot replace " + path.string();
-    }
-    return {};
+    return files::writeWholeFile(path, text());
 }
 
 }  // namespace tq58n::ini

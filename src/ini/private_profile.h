@@ -17,11 +17,15 @@ namespace tq58n::ini {
 // literally equal to it counts as absent too.
 inline constexpr std::string_view kAbsent = "@_NOSTR_";
 
+// Far more than any of the product's INI files holds.
+inline constexpr std::size_t kLargestIniFile = 4 * 1024 * 1024;
+
 class IniDocument {
 public:
     IniDocument() = default;
     static IniDocument parse(std::string_view text);
-    // A missing or unreadable file reads as an empty document, as the private-profile readers do.
+    // A missing or unreadable file reads as an empty document, as the private-profile readers do;
+    // so does anything but a regular file, and a file larger than kLargestIniFile.
     static IniDocument load(const std::filesystem::path& path);
 
     // The trimmed value, or nothing when the section or key is missing.
@@ -37,8 +41,9 @@ public:
     void remove(std::string_view section, std::string_view key);
 
     std::string text() const;
-    // Writes to a temporary file beside `path` and renames it into place; an empty string on
-    // success, otherwise one sentence saying what failed.
+    // Writes to a temporary file beside `path` (or beside the file a link at `path` leads to)
+    // and renames it into place, keeping the file's permissions; an empty string on success,
+    // otherwise one sentence saying what failed.
     [[nodiscard]] std::string save(const std::filesystem::path& path) const;
 
 private:

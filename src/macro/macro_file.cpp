@@ -2,12 +2,10 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <system_error>
 
 #include "config/archive.h"
+#include "files/whole_file.h"
 #include "macro/macro_library.h"
 #include "texts/utf16.h"
 
@@ -24,16 +22,9 @@ constexpr std::size_t kInvalidFormat = 20;
 constexpr std::size_t kFileSizeLimit = 16 * 1024 * 1024;
 
 std::optional<std::vector<std::uint8_t>> readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    std::array<char, 64 * 1024> buffer;
-    while (in && bytes.size() <= kFileSizeLimit) {
-        in.read(buffer.data(), buffer.size());
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + in.gcount());
-    }
-    if (in.bad() || bytes.size() > kFileSizeLimit) return std::nullopt;
-    return bytes;
+    files::WholeFile file = files::readRegularFile(path, kFileSizeLimit);
+    if (!file.ok()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 std::string trimmed(std::string_view text) {
@@ -85,25 +76,7 @@ MacroFileResult<Parsed> parse(std::span<const std::uint8_t> bytes, bool withData
 
 std::optional<MacroFileError> writeBytes(const std::filesystem::path& path,
                                          const std::vector<std::uint8_t>& bytes) {
-    auto temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return MacroFileError::WriteFailed;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return MacroFileError::WriteFailed;
-    }
+    if (!files::writeWholeFile(path, bytes).empty()) return MacroFileError::WriteFailed;
     return std::nullopt;
 }
 
@@ -157,7 +130,8 @@ MacroFileResult<MacroFile> ReadMacroFileForButton(const std::filesystem::path& p
     auto parsed = parse(*bytes, true);
     if (const auto* error = std::get_if<MacroFileError>(&parsed)) return *error;
     const auto& whole = std::get<Parsed>(parsed);
-    return MacroFile{whole.header, ParseSteps(whole.data)};
+    auto steps = ParseStepsWithEnd(whole.data);
+    return MacroFile{whole.header, std::move(steps.steps), steps.end, steps.unread};
 }
 
 MacroFileResult<MacroFile> ReadMacroFile(const std::filesystem::path& path) {

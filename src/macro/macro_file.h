@@ -42,6 +42,9 @@ struct MacroFileHeader {
 struct MacroFile {
     MacroFileHeader header;
     MacroSteps steps;
+    // How the data ended; bytes after an unknown code or a cut-off step are not loaded.
+    StepsEnd stepsEnd = StepsEnd::EndOfData;
+    std::size_t unreadBytes = 0;
 };
 
 template <typename T>

@@ -171,19 +171,34 @@ std::vector<std::uint8_t> EncodeSteps(std::span<const MacroItem> steps) {
     return bytes;
 }
 
-MacroSteps ParseSteps(std::span<const std::uint8_t> bytes) {
-    MacroSteps steps;
+ParsedSteps ParseStepsWithEnd(std::span<const std::uint8_t> bytes) {
+    ParsedSteps parsed;
     std::size_t offset = 0;
-    while (offset < bytes.size() && bytes[offset] != code::kEnd) {
+    while (offset < bytes.size()) {
+        if (bytes[offset] == code::kEnd) {
+            parsed.end = StepsEnd::EndCode;
+            break;
+        }
         MacroItem item;
         // An unknown code has no length to step over: the rest cannot be read as steps.
-        if (DecodeStep(bytes.subspan(offset), item) == StepClass::Unknown) break;
+        if (DecodeStep(bytes.subspan(offset), item) == StepClass::Unknown) {
+            parsed.end = StepsEnd::UnknownCode;
+            break;
+        }
         // A step whose operands the bytes do not hold is not a step of this macro.
-        if (offset + item.length > bytes.size()) break;
-        steps.push_back(item);
+        if (offset + item.length > bytes.size()) {
+            parsed.end = StepsEnd::CutOff;
+            break;
+        }
+        parsed.steps.push_back(item);
         offset += item.length;
     }
-    return steps;
+    parsed.unread = bytes.size() - offset;
+    return parsed;
+}
+
+MacroSteps ParseSteps(std::span<const std::uint8_t> bytes) {
+    return ParseStepsWithEnd(bytes).steps;
 }
 
 MacroItem MakeStep(std::span<const std::uint8_t> codeBytes) {

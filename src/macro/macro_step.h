@@ -73,8 +73,23 @@ std::string DescribeStep(const texts::TextTables& texts, const MacroItem& item);
 // The steps' code bytes, each cut to its length, in order.
 std::vector<std::uint8_t> EncodeSteps(std::span<const MacroItem> steps);
 
+// Why the steps of encoded bytes ended.
+enum class StepsEnd {
+    EndCode,      // a 0x00 code byte
+    EndOfData,    // the last step ended with the bytes
+    UnknownCode,  // a code the table does not hold: it has no length to step over
+    CutOff,       // the last step's operands run past the end of the bytes
+};
+
+struct ParsedSteps {
+    MacroSteps steps;
+    StepsEnd end = StepsEnd::EndOfData;
+    std::size_t unread = 0;  // bytes left after the last whole step (the End byte included)
+};
+
 // Steps from encoded bytes: ends at a 0x00 code byte, at the end of the bytes, at a code the
-// table does not hold (it has no length to step over) or at a step cut off by the end.
+// table does not hold or at a step cut off by the end; what was left unread is dropped.
+ParsedSteps ParseStepsWithEnd(std::span<const std::uint8_t> bytes);
 MacroSteps ParseSteps(std::span<const std::uint8_t> bytes);
 
 // Step builders, as the recorder and the editor make them.

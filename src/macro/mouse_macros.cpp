@@ -282,13 +282,13 @@ void MouseMacroMemory::DeleteMouseMacro(int slot) {
                   layout::buttonP2Address(p, b)}) {
                 writeByte(address, 0);
             }
-            const auto resolved = functions::ResolveDefault(s_.commands, b);
-            const std::string text = functions::DescribeAssignment(s_.texts, resolved);
+            // The factory assignment the load already resolved: clearing needs no further
+            // exchange with the mouse.
             s_.model.update([&](config::ConfigurationModel& m) {
                 auto& button =
                     m.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(b)];
-                button.assignment = resolved;
-                button.text = text;
+                button.assignment = m.defaultAssignments[static_cast<std::size_t>(b)];
+                button.text = m.defaultTexts[static_cast<std::size_t>(b)];
             });
             changed.emplace_back(p, b);
         }

@@ -10,6 +10,9 @@
 
 namespace tq58n::texts {
 
+// Whether text is well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
+// no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t c);
 // The text up to the first 0 character (or the end); unpaired surrogates become U+FFFD.

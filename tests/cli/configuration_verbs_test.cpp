@@ -42,6 +42,19 @@ TEST_F(ConfigurationVerbs, AKeyComboAssignedToSide1IsShownOnThatButton) {
                                       "p3": 0, "text": "Ctrl + A"})"));
 }
 
+TEST_F(ConfigurationVerbs, ShowSurvivesAStatusAnswerNamingAProfileBeyondTheFive) {
+    run({"show"});
+    // The virtual mouse's state file holds the profile its status answer gives.
+    Json document = Json::parse(std::ifstream(state()));
+    document["live"]["profile"] = 7;
+    std::ofstream(state()) << document.dump();
+
+    const auto text = runTool({virtualMouse(), "show"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_THAT(text.out, HasSubstr("Profile 1 (0)"));
+    EXPECT_EQ(show()["current_profile"], 0);
+}
+
 TEST_F(ConfigurationVerbs, ShowJsonHasTheDocumentedShape) {
     const Json document = show();
     EXPECT_EQ(document["device"]["firmware_version"], 25);

@@ -80,7 +80,24 @@ TEST_F(FirmwareVerbs, UpgradeRefusesABadImageBeforeTouchingTheMouse) {
     const std::string bad = writeImage(std::vector<std::uint8_t>(256, 0x20), "bad.sn8");
     const auto result = runTool({virtualMouse(), "firmware", "upgrade", "--image", bad, "--yes"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_THAT(result.err, HasSubstr("the firmware image is too short or not loaded"));
+    EXPECT_THAT(result.err, HasSubstr("the firmware image is too short, damaged"));
+    EXPECT_EQ(firmwareVersion(), 24);
+}
+
+TEST_F(FirmwareVerbs, AnImageWithOneCodeByteChangedIsRefusedByCheckAndUpgrade) {
+    oldMouse();
+    auto bytes = firmware::standin::makeImage();
+    bytes[256 + 0x1000] ^= 0x01;  // inside the checksummed code
+    const std::string damaged = writeImage(bytes, "damaged.sn8");
+
+    const auto checked = runTool({"firmware", "check", damaged});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_THAT(checked.err, HasSubstr("header gives the checksum 0xdeca: the image is damaged"));
+
+    const auto upgrade =
+        runTool({virtualMouse(), "firmware", "upgrade", "--image", damaged, "--yes"});
+    EXPECT_EQ(upgrade.exitCode, 1);
+    EXPECT_THAT(upgrade.err, HasSubstr("the image is damaged"));
     EXPECT_EQ(firmwareVersion(), 24);
 }
 

@@ -14,6 +14,8 @@ namespace tq58n::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
 using Json = nlohmann::json;
 
 constexpr std::size_t kTimeOffset = 26;  // after "_@_MF6.2_" (22 bytes) and the empty extra (4)
@@ -154,6 +156,27 @@ TEST_F(MacroVerbs, MistakesAreExplained) {
         EXPECT_THAT(result.err, HasSubstr(c.message)) << c.args[1];
     }
     EXPECT_EQ(json({"macro", "list"})["free_memory"], 7166);
+}
+
+TEST_F(MacroVerbs, ANameThatIsNotTextIsRefusedForWhatItIs) {
+    run({"macro", "store", "3", file("f.mf", macroFile("Kept", 8, kSteps))});
+    const auto result = tool({"macro", "rename", "3", "Bad \xC3 name"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_THAT(result.err, HasSubstr("not valid UTF-8"));
+    EXPECT_THAT(result.err, Not(HasSubstr("16 characters")));
+    EXPECT_EQ(json({"macro", "list"})["slots"][3]["name"], "Kept");
+}
+
+TEST_F(MacroVerbs, MacroFileShowSaysWhenTheLastStepIsCutOff) {
+    // The steps, then a key-down code whose usage byte the data no longer holds.
+    const auto path = file("cut.mf", macroFile("Cut", 8, kSteps + "\x83"));
+    const auto text = runTool({"macro-file", "show", path});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_THAT(text.out, HasSubstr("Steps:  7\n"));
+    EXPECT_THAT(text.err, HasSubstr("last step is cut off by the end of its data; its 1 byte"));
+
+    const auto whole = runTool({"macro-file", "show", file("f.mf", macroFile("Whole", 8, kSteps))});
+    EXPECT_THAT(whole.err, IsEmpty());
 }
 
 TEST_F(MacroVerbs, MacroFileShowListsTheSteps) {

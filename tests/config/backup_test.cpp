@@ -114,7 +114,7 @@ TEST_F(BackupRestoreTest, BackupOfEightKibIsTheWholeMemoryAndFiveEmptyEntries) {
     ASSERT_TRUE(mouse->setMemory(memory));
 
     const auto file = dir.path() / "mouse.bf";
-    ASSERT_EQ(flow.Backup(file), config::BackupOutcome::Written);
+    ASSERT_EQ(flow.Backup(file).outcome, config::BackupOutcome::Written);
     const std::string text = ScratchDir::read(file);
     const Bytes bytes(text.begin(), text.end());
 
@@ -136,8 +136,29 @@ TEST_F(BackupRestoreTest, BackupOfEightKibIsTheWholeMemoryAndFiveEmptyEntries) {
 TEST_F(BackupRestoreTest, FailedBackupLeavesAnOlderFileOfTheSameName) {
     const auto file = dir.write("mouse.bf", "older backup");
     std::filesystem::create_directory(dir.path() / "mouse.bf.tmp");  // cannot be written
-    EXPECT_EQ(flow.Backup(file), config::BackupOutcome::CannotWrite);
+    EXPECT_EQ(flow.Backup(file).outcome, config::BackupOutcome::CannotWrite);
     EXPECT_EQ(ScratchDir::read(file), "older backup");
+}
+
+TEST_F(BackupRestoreTest, BackupThatMissesAnyReadFailsAndKeepsTheOlderFile) {
+    struct Case {
+        const char* what;
+        emulator::Faults faults;
+    };
+    emulator::Faults unplugged, silent, busy;
+    unplugged.unplugAfterReports = 300;
+    silent.loseAnswers = 1;
+    busy.busyStuck = true;
+    for (const Case& c : {Case{"unplugged half-way", unplugged}, Case{"one lost answer", silent},
+                          Case{"busy for good", busy}}) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir.write("mouse.bf", "older backup");
+        mouse->setFaults(c.faults);
+        EXPECT_EQ(flow.Backup(file).outcome, config::BackupOutcome::ReadFailed);
+        EXPECT_EQ(ScratchDir::read(file), "older backup");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "mouse.bf.tmp"));
+        mouse->setFaults({});
+    }
 }
 
 TEST_F(BackupRestoreTest, RestoreWritesExactlyNBytesInPiecesOf32AndReloads) {
@@ -242,6 +263,11 @@ TEST_F(BackupRestoreTest, RefusedFilesWriteNothing) {
                                              : std::vector<std::string>{});
     }
     EXPECT_EQ(flow.Restore(dir.path() / "missing.bf").outcome, config::RestoreOutcome::CannotOpen);
+    // A folder is refused with its reason rather than read.
+    const auto folder = flow.Restore(dir.path());
+    EXPECT_EQ(folder.outcome, config::RestoreOutcome::CannotOpen);
+    EXPECT_NE(folder.problem.find("it is a folder"), std::string::npos) << folder.problem;
+    EXPECT_TRUE(mouse->traffic().requests().empty());
     EXPECT_EQ(settingsSaved, 0);
 }
 

@@ -50,6 +50,38 @@ TEST(FirmwareImage, ChecksOfSizeAndHeader) {
     for (const Case& c : cases) EXPECT_EQ(load(c.bytes), c.status) << c.what;
 }
 
+TEST(FirmwareImage, CodeThatDoesNotGiveTheHeadersChecksumIsRefused) {
+    const std::vector<std::uint8_t> good = standin::makeImage();
+    auto codeByte = good;
+    codeByte[256 + 0x2000] ^= 0x40;
+    auto lastChecksummedByte = good;
+    lastChecksummedByte[256 + image::kChecksummedLength - 1] += 1;
+    auto statedOtherwise = good;
+    statedOtherwise[image::kHeaderChecksumOffset + 3] = 'B';  // DECA -> DECB
+    auto lowerCaseDigits = good;
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto& c = lowerCaseDigits[image::kHeaderChecksumOffset + i];
+        if (c >= 'A' && c <= 'F') c = static_cast<std::uint8_t>(c - 'A' + 'a');
+    }
+    auto noDigits = good;
+    noDigits[image::kHeaderChecksumOffset] = ' ';
+
+    const std::pair<const char*, std::vector<std::uint8_t>> refused[] = {
+        {"one code byte changed", codeByte},
+        {"last checksummed byte changed", lastChecksummedByte},
+        {"header states another checksum", statedOtherwise},
+        {"header without digits", noDigits},
+    };
+    for (const auto& [what, bytes] : refused) {
+        LoadedImage loaded;
+        ASSERT_TRUE(loaded.SetChipName("SN8F2288"));
+        EXPECT_EQ(loaded.LoadFirmwareImage(bytes), status::kImageUnusable) << what;
+        EXPECT_FALSE(loaded.loaded()) << what;
+    }
+    EXPECT_EQ(load(lowerCaseDigits), status::kOk);
+    EXPECT_EQ(headerChecksum(good), 0xDECA);
+}
+
 TEST(FirmwareImage, OverlongInputIsCutBeforeTheSizeCheck) {
     // Anything above 0x63FF bytes counts as 0x6400, which is never an SN8F2280 image.
     auto huge = standin::makeImage();

@@ -233,7 +233,12 @@ TEST_F(MouseMacrosTest, DeletingClearsEveryButtonThatRanTheMacro) {
     const auto untouched = button(0, 0);
     const auto defaultText = rig.model.snapshot().defaultTexts[4];
 
+    mouse->traffic().clear();
     memory.DeleteMouseMacro(20);
+    // The factory functions the buttons fall back to are known from the load: clearing asks
+    // the mouse for none of them (read button default is 0/2/4).
+    const auto sent = test::commandsOf(*mouse);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::pair(0, 0x24)), 0);
     EXPECT_FALSE(slot(20).used());
     EXPECT_EQ(slot(20).name, "");
     EXPECT_EQ(mouseBytes(layout::macroDirectoryAddress(20), 4), std::vector<std::uint8_t>(4, 0));
@@ -242,6 +247,8 @@ TEST_F(MouseMacrosTest, DeletingClearsEveryButtonThatRanTheMacro) {
     EXPECT_FALSE(functions::isMacroType(button(1, 4).type));
     EXPECT_FALSE(functions::isMacroType(button(3, 9).type));
     EXPECT_EQ(rig.model.snapshot().profiles[1].buttons[4].text, defaultText);
+    EXPECT_EQ(button(1, 4), rig.model.snapshot().defaultAssignments[4]);
+    EXPECT_EQ(button(1, 4), (functions::ButtonAssignment{4, 8, 0, 0}));  // Side1: backward
     EXPECT_EQ(button(0, 0), untouched);
     EXPECT_EQ(rig.model.snapshot().freeMemory(), 7166);
 
