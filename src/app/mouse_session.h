@@ -75,9 +75,9 @@ struct SessionParts {
     platform::HotplugSource* hotplug = nullptr;
     // Runs the upgrade dialog for a mouse whose firmware is too old (on the device thread) and
     // tells whether it ended with OK; without it the firmware-too-old flow only warns.
-    std::function<bool(OperationContext&)> upgradeDialog;
+    std::function<bool(OperationContext&)> upgradeDialog = {};
     // Saves the PC-side per-profile settings as part of a reset.
-    std::function<void()> saveSettings;
+    std::function<void()> saveSettings = {};
 };
 
 class MouseSession {

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     addMacroVerbs(app, selected);
     addFirmwareVerbs(app, selected);
     addBackupVerbs(app, selected);
+    addWatchVerbs(app, selected);
     addVirtualVerbs(app, selected);
     addDescriptorVerbs(app, selected);
 

@@ -15,15 +15,18 @@ namespace tq58n::config {
 
 // What a change touched.
 namespace model_change {
-inline constexpr unsigned kIdentity = 1u << 0;      // memory top, profile and level counts
-inline constexpr unsigned kCurrent = 1u << 1;       // current profile, DPI level, level mask
-inline constexpr unsigned kDpi = 1u << 2;           // the DPI levels' X and Y, X-Y independent
-inline constexpr unsigned kOptions = 1u << 3;       // report rate, lift-off, angle snapping, lift
-inline constexpr unsigned kProfiles = 1u << 4;      // names, colours, enable flags, applications
-inline constexpr unsigned kButtons = 1u << 5;       // assignments and their texts
-inline constexpr unsigned kMacros = 1u << 6;        // the macro slot table
+inline constexpr unsigned kIdentity = 1u << 0;       // memory top, profile and level counts
+inline constexpr unsigned kCurrent = 1u << 1;        // current profile, DPI level, level mask
+inline constexpr unsigned kDpi = 1u << 2;            // the DPI levels' X and Y, X-Y independent
+inline constexpr unsigned kOptions = 1u << 3;        // report rate, lift-off, angle snapping, lift
+inline constexpr unsigned kProfiles = 1u << 4;       // names, colours, enable flags
+inline constexpr unsigned kButtons = 1u << 5;        // assignments and their texts
+inline constexpr unsigned kMacros = 1u << 6;         // the macro slot table
 inline constexpr unsigned kShellSettings = 1u << 7;  // options kept on the PC
-inline constexpr unsigned kAll = (1u << 8) - 1;
+inline constexpr unsigned kApplications = 1u << 8;   // each profile's application, kept on the PC
+inline constexpr unsigned kAll = (1u << 9) - 1;
+// The changes that the mouse holds (all but the PC-side ones).
+inline constexpr unsigned kInMouse = kAll & ~(kShellSettings | kApplications);
 }  // namespace model_change
 
 class ModelStore {

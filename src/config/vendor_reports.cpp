@@ -31,25 +31,26 @@ VendorReport ConfigurationSync::onVendorReport(std::span<const std::uint8_t> rep
         return VendorReport::TiltTouch;
     }
     if (report.size() >= 3 && report[1] == notification::kWindowRequest && report[2] == 1) {
-        s_.ui.bringToFront();
+        s_.events.bringToFront();
         return VendorReport::ShowWindow;
     }
     if (!isStatusReport(report)) return VendorReport::Other;
 
     const int profile = report[5] & 7;
     const int level = std::min(report[2] & 7, 4);
-    const bool profileChanged = s_.model.update([&](ConfigurationModel& model) {
-        const bool changed = model.currentProfile != profile;
-        model.currentProfile = profile;
-        if (changed) recomputeSoleLeftClick(model);
-        model.currentDpiLevel = level;
-        if (level < layout::kDpiLevelCount) {
-            model.dpi[static_cast<std::size_t>(level)] = {report[3], report[4]};
-        }
-        return changed;
-    });
-    if (profileChanged) s_.ui.closeEditors();
-    s_.ui.redraw();
+    const bool profileChanged =
+        s_.model.update(model_change::kCurrent | model_change::kDpi | model_change::kButtons,
+                        [&](ConfigurationModel& model) {
+                            const bool changed = model.currentProfile != profile;
+                            model.currentProfile = profile;
+                            if (changed) recomputeSoleLeftClick(model);
+                            model.currentDpiLevel = level;
+                            if (level < layout::kDpiLevelCount) {
+                                model.dpi[static_cast<std::size_t>(level)] = {report[3], report[4]};
+                            }
+                            return changed;
+                        });
+    if (profileChanged) s_.events.closeEditors();
     return VendorReport::Status;
 }
 

@@ -20,8 +20,8 @@ bool FirmwareTooOldFlow::run() {
     // The message repeats until at most one mouse is plugged in: the upgrade must reach the one
     // mouse it was meant for.
     do {
-        s_.ui.showMessage(mice == 1 ? s_.texts.upgradeStr[0] : s_.texts.upgradeStr[1],
-                          s_.texts.upgradeStr[4]);
+        s_.questions.acknowledge(mice == 1 ? s_.texts.upgradeStr[0] : s_.texts.upgradeStr[1],
+                                 s_.texts.upgradeStr[4]);
         mice = s_.discovery.CountMice();
         connection.setDevicePath({});
     } while (mice > 1);

@@ -10,9 +10,9 @@
 namespace tq58n::firmware {
 namespace {
 
-class FlowUi final : public config::UiHost {
+class FlowUi final : public config::UiQuestions {
 public:
-    void showMessage(const std::string& text, const std::string& caption) override {
+    void acknowledge(const std::string& text, const std::string& caption) override {
         messages.push_back(text);
         captions.push_back(caption);
         if (onMessage) onMessage(static_cast<int>(messages.size()));
