@@ -66,8 +66,8 @@ struct MouseSession::Impl final : config::UiEvents, config::UiQuestions {
     bool askYesNo(const std::string& text, const std::string& caption) override {
         return ask({Question::Kind::YesNo, text, caption, {}, {}}).yes;
     }
-    void acknowledge(const std::string& text, const std::string& caption) override {
-        (void)ask({Question::Kind::Acknowledge, text, caption, {}, {}});
+    bool acknowledge(const std::string& text, const std::string& caption) override {
+        return ask({Question::Kind::Acknowledge, text, caption, {}, {}}).yes;
     }
     std::optional<std::string> chooseFile(const config::FileQuestion& question) override {
         return ask({Question::Kind::ChooseFile, {}, question.caption, question, {}}).text;

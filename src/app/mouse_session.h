@@ -8,8 +8,11 @@
 //
 // Threads:
 // - post/run/call, onHotplugReadable, onInstanceRequest, requestSearch, state, devicePath,
-//   identity and model() may be called from any thread (run/call/waitIdle never from the device
-//   thread itself, nor from an event or question callback).
+//   identity and model() may be called from any thread. run/call/waitIdle wait for the queue;
+//   called on the device thread (inside an operation) they run the operation at once instead.
+//   Event and question callbacks must not wait for the session.
+// - With a manual clock, wait (waitIdle) after onHotplugReadable before moving the clock: the
+//   arrival/removal rules set the connection timer on the device thread.
 // - Operations run on the device thread; only they touch the mouse and change the model.
 // - The scheduler's handlers post their work to the device thread.
 // - Events reach SessionEvents from the device thread and from the backend's input-report

@@ -17,14 +17,14 @@ namespace tq58n::app {
 struct Question {
     enum class Kind { YesNo, Acknowledge, ChooseFile, EnterName };
     Kind kind = Kind::YesNo;
-    std::string text;     // YesNo, Acknowledge: the message; EnterName: the prompt
-    std::string caption;  // YesNo, Acknowledge
+    std::string text;           // YesNo, Acknowledge: the message; EnterName: the prompt
+    std::string caption;        // YesNo, Acknowledge
     config::FileQuestion file;  // ChooseFile
     std::string current;        // EnterName: the text the entry starts with
 };
 
 struct QuestionAnswer {
-    bool yes = false;                 // YesNo; Acknowledge always counts as answered
+    bool yes = false;                 // YesNo; Acknowledge: OK (false only when cancelled)
     std::optional<std::string> text;  // ChooseFile, EnterName; nothing when cancelled
 };
 

@@ -51,10 +51,12 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
 
     device::Scheduler* scheduler = &session->scheduler_;
     app::SessionEvents* events = &session->frontEnd_;
+    app::FrontEndQuestions* questions = &session->frontEnd_;
     if (watching != nullptr) {
         session->realClock_ = std::make_unique<device::TimerThreadScheduler>();
         scheduler = session->realClock_.get();
         events = &watching->events;
+        questions = &watching->questions;
         if (session->virtualMouse_) {
             session->hotplug_ =
                 VirtualHotplugSource::make(session->virtualMouse_, virtualPath, error);
@@ -63,7 +65,7 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
             session->hotplug_ = std::move(made.source);
             error = made.error;
         }
-        if (!session->hotplug_) return nullptr;
+        if (!session->hotplug_ && session->virtualMouse_) return nullptr;
     }
     session->mouse_ = std::make_unique<app::MouseSession>(app::SessionParts{
         .backend = *session->backend_,
@@ -71,7 +73,7 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
         .scheduler = *scheduler,
         .texts = session->texts_,
         .events = *events,
-        .questions = session->frontEnd_,
+        .questions = *questions,
         .makerVendorId = build::kMakerVendorId,
         .hotplug = session->hotplug_.get(),
     });

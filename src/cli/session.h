@@ -30,16 +30,19 @@ struct GlobalOptions {
     bool json = false;
 };
 
-// How `watch` runs the session instead of the verbs' way: its events go to `events`, timers run
-// on the real clock, and hot-plug events come from the machine (or the virtual mouse).
+// How `watch` runs the session instead of the verbs' way: its events and questions go to the
+// watch's front end, timers run on the real clock, and hot-plug events come from the machine (or
+// the virtual mouse).
 struct Watching {
     app::SessionEvents& events;
+    app::FrontEndQuestions& questions;
 };
 
 class Session {
 public:
-    // Null with the reason in error when the virtual mouse's state cannot be loaded (or, when
-    // watching, no hot-plug source can be had).
+    // Null with the reason in error when the virtual mouse's state cannot be loaded. When
+    // watching and the machine's hot-plug events cannot be had, the reason is in error and the
+    // session runs without them.
     static std::unique_ptr<Session> open(const GlobalOptions& options, const Reporter& reporter,
                                          std::string& error, const Watching* watching = nullptr);
     ~Session();
@@ -52,7 +55,7 @@ public:
     app::MouseSession& mouse() { return *mouse_; }
     CliFrontEnd& frontEnd() { return frontEnd_; }
     device::ManualScheduler& scheduler() { return scheduler_; }
-    // The hot-plug source when watching.
+    // The hot-plug source when watching; null when there is none.
     platform::HotplugSource* hotplug() { return hotplug_.get(); }
 
     // Inside run only.

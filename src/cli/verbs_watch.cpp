@@ -17,15 +17,18 @@ int runWatch(const GlobalOptions& options, const Reporter& reporter) {
     if (!stop) return reporter.fail(kFailed, error);
 
     WatchPrinter printer(std::cout, options.json);
-    const Watching watching{printer};
+    const Watching watching{printer, printer};
     auto session = Session::open(options, reporter, error, &watching);
     if (!session) return reporter.fail(kFailed, error);
+    // Without hot-plug events the mouse found at the start is still watched.
+    if (!error.empty()) std::cerr << "tq58nctl: " << error << '\n';
     printer.setSession(&session->mouse());
     session->mouse().start();
 
     // Reports the backend pushes and timers arrive on the session's own threads; this loop
     // only hands over hot-plug events and waits for the stop signal.
-    const std::array<int, 2> fds{stop->fd(), session->hotplug()->fd()};
+    const std::array<int, 2> fds{stop->fd(),
+                                 session->hotplug() != nullptr ? session->hotplug()->fd() : -1};
     for (;;) {
         const auto ready = platform::waitReadable(fds);
         if (!ready) return reporter.fail(kFailed, "Waiting for events failed.");

@@ -74,4 +74,26 @@ void WatchPrinter::operationFailed(const std::string& what) {
     print({{"event", "failed"}, {"message", what}}, "Failed: " + what);
 }
 
+void WatchPrinter::showMessage(const std::string& text, const std::string& caption) {
+    print({{"event", "message"}, {"caption", caption}, {"text", text}}, caption + ": " + text);
+}
+
+void WatchPrinter::ask(const app::Question& question, std::shared_ptr<app::QuestionReply> reply) {
+    switch (question.kind) {
+        case app::Question::Kind::Acknowledge:
+            // A repeated message (the firmware-too-old flow's) does not flood the output.
+            if (acknowledged_++ > 0) sleeper_.sleepMs(1000);
+            showMessage(question.text, question.caption);
+            reply->answer({true, std::nullopt});
+            return;
+        case app::Question::Kind::YesNo:
+            reply->answer({false, std::nullopt});
+            return;
+        case app::Question::Kind::ChooseFile:
+        case app::Question::Kind::EnterName:
+            break;
+    }
+    reply->cancel();
+}
+
 }  // namespace tq58n::cli

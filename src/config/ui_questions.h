@@ -25,8 +25,11 @@ public:
     virtual bool askYesNo(const std::string& /*text*/, const std::string& /*caption*/) {
         return false;
     }
-    // A message box whose OK the operation waits for before it goes on.
-    virtual void acknowledge(const std::string& /*text*/, const std::string& /*caption*/) {}
+    // A message box whose OK the operation waits for before it goes on. False when the box
+    // was closed without OK because the program ends: the operation stops what it repeats.
+    virtual bool acknowledge(const std::string& /*text*/, const std::string& /*caption*/) {
+        return true;
+    }
     // The chosen path, or nothing when cancelled.
     virtual std::optional<std::string> chooseFile(const FileQuestion& /*question*/) {
         return std::nullopt;
