@@ -12,6 +12,7 @@
 
 #include "app/session_rig.h"
 #include "config/configuration_sync.h"
+#include "macro/mouse_macros.h"
 
 namespace tq58n::app {
 namespace {
@@ -193,20 +194,47 @@ TEST(MouseSession, UnpluggedAtAnyReportOfALoadEndsInNoMouseAndLoadsWhenBack) {
     }
 }
 
-TEST(MouseSession, UnpluggedDuringAnEditEndsItWithAFailure) {
-    SessionRig rig;
-    auto mouse = rig.plug();
-    rig.startAndLoad();
-    rig.front.clear();
-    emulator::Faults faults;
-    faults.unplugAfterReports = 7;
-    mouse->setFaults(faults);
-    EXPECT_TRUE(rig.session->run([](OperationContext& context) {
-        const std::vector<std::uint8_t> block(96, 0x55);
-        (void)context.commands.WriteBlock(0x1000, block);
-    }));
-    EXPECT_EQ(rig.session->state(), DeviceState::NoMouse);
-    EXPECT_EQ(rig.front.events(), (std::vector<std::string>{"failed", "removed", "state 0"}));
+TEST(MouseSession, UnpluggedDuringAnEditOrATransferEndsItWithAFailure) {
+    struct Case {
+        const char* what;
+        int unplugAfter;
+        SessionRig::Operation operation;
+    };
+    const std::vector<Case> cases = {
+        {"block write", 7,
+         [](OperationContext& context) {
+             const std::vector<std::uint8_t> block(96, 0x55);
+             (void)context.commands.WriteBlock(0x1000, block);
+         }},
+        {"macro transfer", 40,
+         [](OperationContext& context) {
+             macro::MouseMacroMemory memory(
+                 {context.commands, context.model, context.events, context.texts});
+             (void)memory.DownloadMacro(3, 8, "Unplugged",
+                                        macro::MacroSteps(30, macro::WaitStep(300)));
+         }},
+        {"debounced write", 1, [](OperationContext& context) { context.sync.dragReportRate(3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionRig rig;
+        auto mouse = rig.plug();
+        rig.startAndLoad();
+        rig.front.clear();
+        emulator::Faults faults;
+        faults.unplugAfterReports = c.unplugAfter;
+        mouse->setFaults(faults);
+        EXPECT_TRUE(rig.session->run(c.operation));
+        rig.scheduler.runAll();  // the debounced write, if the operation left one
+        ASSERT_TRUE(rig.session->waitIdle());
+        EXPECT_FALSE(mouse->plugged());
+        EXPECT_EQ(rig.session->state(), DeviceState::NoMouse);
+        // Then the search runs again (and finds nothing yet) when the clock has moved on.
+        const auto events = rig.front.events();
+        ASSERT_GE(events.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
+                  (std::vector<std::string>{"failed", "removed", "state 0"}));
+    }
 }
 
 TEST(MouseSession, AQuestionIsAnsweredFromAnotherThread) {

@@ -105,6 +105,7 @@ private:
 };
 
 struct SessionRig {
+    using Operation = app::MouseSession::Operation;
     SessionRig() : backend(false) {}
 
     std::shared_ptr<emulator::VirtualMouse> plug(emulator::VirtualMouseConfig config = {}) {
