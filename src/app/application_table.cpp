@@ -28,12 +28,13 @@ std::optional<std::pair<std::string, std::string>> chooseAndName(const ChooseApp
 
 void toggleApplication(config::ModelStore& model, int entry, const SaveSettingsAction& save) {
     if (!validEntry(entry)) return;
-    const bool changed = model.update([&](config::ConfigurationModel& m) {
-        auto& application = at(m, entry);
-        if (application.path.empty()) return false;
-        application.enabled = !application.enabled;
-        return true;
-    });
+    const bool changed =
+        model.update(config::model_change::kApplications, [&](config::ConfigurationModel& m) {
+            auto& application = at(m, entry);
+            if (application.path.empty()) return false;
+            application.enabled = !application.enabled;
+            return true;
+        });
     if (changed) save();
 }
 
@@ -42,7 +43,7 @@ void addApplication(config::ModelStore& model, int entry, const ChooseApplicatio
                     const SaveSettingsAction& save) {
     if (!validEntry(entry)) return;
     if (const auto chosen = chooseAndName(choose, askName, displayName)) {
-        model.update([&](config::ConfigurationModel& m) {
+        model.update(config::model_change::kApplications, [&](config::ConfigurationModel& m) {
             at(m, entry) = {chosen->second, chosen->first, true};
         });
     }
@@ -55,7 +56,7 @@ void replaceApplication(config::ModelStore& model, int entry, const ChooseApplic
     if (!validEntry(entry)) return;
     const auto chosen = chooseAndName(choose, askName, displayName);
     if (!chosen) return;
-    model.update([&](config::ConfigurationModel& m) {
+    model.update(config::model_change::kApplications, [&](config::ConfigurationModel& m) {
         auto& application = at(m, entry);
         application.name = chosen->second;
         application.path = chosen->first;

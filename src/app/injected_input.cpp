@@ -104,9 +104,9 @@ bool InjectedInput::touchHeld() const {
 }
 
 platform::AccelerationOutcome ApplyAccelerationOff(platform::AccelerationControl& control,
-                                                   config::UiHost& ui) {
+                                                   config::UiEvents& events) {
     auto outcome = control.switchAccelerationOff();
-    ui.redraw();
+    events.modelChanged(0, config::model_change::kShellSettings);
     return outcome;
 }
 

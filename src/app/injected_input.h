@@ -11,7 +11,8 @@
 #include <span>
 
 #include "app/quit_flag.h"
-#include "config/ui_host.h"
+#include "config/model_store.h"
+#include "config/ui_events.h"
 #include "device/sleeper.h"
 #include "platform/acceleration_control.h"
 #include "platform/input_injector.h"
@@ -70,9 +71,10 @@ private:
     unsigned touchChanges_ = 0;  // counts changes, so that none is missed during a gesture
 };
 
-// Switches pointer acceleration off and has the option's check box redrawn.
+// Switches pointer acceleration off and has the option's check box redrawn (a shell-settings
+// change outside the model: revision 0).
 platform::AccelerationOutcome ApplyAccelerationOff(platform::AccelerationControl& control,
-                                                   config::UiHost& ui);
+                                                   config::UiEvents& events);
 
 // The lift-off test's pointer nudge: 120 to the left.
 void LiftOffTestNudge(platform::InputInjector& injector);

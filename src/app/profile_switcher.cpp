@@ -46,7 +46,6 @@ void ProfileSwitcher::OnForegroundTick() {
     // As a click on the profile: the model changes and the mouse is told, also when no mouse is
     // there to take it (the next load then sets the profile from the mouse).
     sync_.clickProfile(*chosen);
-    ui_.redraw();
 }
 
 }  // namespace tq58n::app

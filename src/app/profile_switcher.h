@@ -22,8 +22,8 @@ std::optional<int> matchingProfile(const config::ConfigurationModel& model,
 class ProfileSwitcher {
 public:
     ProfileSwitcher(platform::ForegroundSource& foreground, config::ModelStore& model,
-                    config::ConfigurationSync& sync, config::UiHost& ui)
-        : foreground_(foreground), model_(model), sync_(sync), ui_(ui) {}
+                    config::ConfigurationSync& sync)
+        : foreground_(foreground), model_(model), sync_(sync) {}
 
     // The 100 ms timer's action: decides once per change of the foreground window.
     void OnForegroundTick();
@@ -32,7 +32,6 @@ private:
     platform::ForegroundSource& foreground_;
     config::ModelStore& model_;
     config::ConfigurationSync& sync_;
-    config::UiHost& ui_;
     std::uint64_t lastWindow_ = 0;
 };
 

@@ -5,15 +5,15 @@
 namespace tq58n::app {
 
 void applySettings(const Settings& settings, config::ModelStore& model, DisplayState& display,
-                   platform::AccelerationControl& acceleration, config::UiHost& ui) {
-    model.update([&](config::ConfigurationModel& m) {
+                   platform::AccelerationControl& acceleration, config::UiEvents& events) {
+    model.update(config::model_change::kApplications, [&](config::ConfigurationModel& m) {
         for (std::size_t n = 0; n < settings.applications.size(); ++n) {
             m.profiles[n].application = settings.applications[n];
         }
     });
     display.setEnabled(settings.osd);
     // Where acceleration cannot be switched off the outcome says why; the check box stays on.
-    if (settings.disableAcceleration) (void)ApplyAccelerationOff(acceleration, ui);
+    if (settings.disableAcceleration) (void)ApplyAccelerationOff(acceleration, events);
 }
 
 Settings currentSettings(const Settings& settings, const config::ModelStore& model) {

@@ -6,13 +6,13 @@
 #include "app/display_state.h"
 #include "app/settings.h"
 #include "config/model_store.h"
-#include "config/ui_host.h"
+#include "config/ui_events.h"
 #include "platform/acceleration_control.h"
 
 namespace tq58n::app {
 
 void applySettings(const Settings& settings, config::ModelStore& model, DisplayState& display,
-                   platform::AccelerationControl& acceleration, config::UiHost& ui);
+                   platform::AccelerationControl& acceleration, config::UiEvents& events);
 
 // The settings as they stand, with the application table the model holds now (a restore or a
 // reset may have changed it).

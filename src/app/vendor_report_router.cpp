@@ -2,18 +2,20 @@
 
 namespace tq58n::app {
 
-std::optional<int> VendorReportRouter::route(std::span<const std::uint8_t> report) {
-    switch (sync_.onVendorReport(report)) {
+RoutedReport VendorReportRouter::route(std::span<const std::uint8_t> report) {
+    RoutedReport routed{sync_.onVendorReport(report), std::nullopt};
+    switch (routed.kind) {
         case config::VendorReport::Status:
-            return display_.OnStatusNotification(report);
+            if (display_ != nullptr) routed.pageValue = display_->OnStatusNotification(report);
+            break;
         case config::VendorReport::TiltTouch:
-            injected_.OnTiltTouchNotification(report);
-            return std::nullopt;
+            if (injected_ != nullptr) injected_->OnTiltTouchNotification(report);
+            break;
         case config::VendorReport::ShowWindow:
         case config::VendorReport::Other:
-            return std::nullopt;
+            break;
     }
-    return std::nullopt;
+    return routed;
 }
 
 }  // namespace tq58n::app

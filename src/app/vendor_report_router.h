@@ -4,6 +4,7 @@
 // input services (tilt and touch).
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "app/display_state.h"
@@ -12,19 +13,25 @@
 
 namespace tq58n::app {
 
+struct RoutedReport {
+    config::VendorReport kind = config::VendorReport::Other;
+    std::optional<int> pageValue;  // a status report's page value, when it changed
+};
+
 class VendorReportRouter {
 public:
-    VendorReportRouter(config::ConfigurationSync& sync, DisplayState& display,
-                       InjectedInput& injected)
+    // The display and the injected input services are optional (tq58nctl has neither).
+    VendorReportRouter(config::ConfigurationSync& sync, DisplayState* display,
+                       InjectedInput* injected)
         : sync_(sync), display_(display), injected_(injected) {}
 
-    // On the user-interface thread. Gives the page value when a status report changed it.
-    std::optional<int> route(std::span<const std::uint8_t> report);
+    // On the thread that receives the reports; the model and both services take their own locks.
+    RoutedReport route(std::span<const std::uint8_t> report);
 
 private:
     config::ConfigurationSync& sync_;
-    DisplayState& display_;
-    InjectedInput& injected_;
+    DisplayState* display_;
+    InjectedInput* injected_;
 };
 
 }  // namespace tq58n::app

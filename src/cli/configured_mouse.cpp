@@ -1,7 +1,5 @@
 #include "cli/configured_mouse.h"
 
-#include <iostream>
-
 #include "cli/firmware_upgrade.h"
 #include "cli/user_texts.h"
 #include "cli/verbs.h"
@@ -9,42 +7,41 @@
 
 namespace tq58n::cli {
 
-bool CliUiHost::askYesNo(const std::string& text, const std::string& caption) {
-    if (assumeYes_) return true;
-    std::cerr << caption << ": " << text << " [y/N] " << std::flush;
-    std::string answer;
-    if (!std::getline(std::cin, answer)) {
-        std::cerr << '\n';
-        return false;
-    }
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
-}
-
-ConfiguredMouse::ConfiguredMouse(Session& s, const Reporter& reporter, bool assumeYes,
-                                 texts::TextTables userTexts)
+ConfiguredMouse::ConfiguredMouse(Session& s, app::OperationContext& context)
     : session(s),
-      texts(std::move(userTexts)),
-      ui(reporter, assumeYes),
-      sync({session.commands(), session.discovery(), session.connection(), model, ui, scheduler,
-            session.link().sleeper(), texts}) {}
+      texts(context.texts),
+      model(context.model),
+      events(context.events),
+      ui(context.questions),
+      scheduler(context.scheduler),
+      sync(context.sync) {}
 
 int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
                       const std::function<int(ConfiguredMouse&)>& body, bool assumeYes,
                       bool upgradeTooOld) {
-    return withBackend(options, reporter, [&](Session& session) {
-        ConfiguredMouse mouse(session, reporter, assumeYes, userTexts(options.language));
+    return withOpenSession(options, reporter, [&](Session& session) {
+        session.frontEnd().setAssumeYes(assumeYes);
         bool upgraded = false;
         std::optional<config::LoadOutcome> reloaded;
-        if (upgradeTooOld) {
-            mouse.sync.setFirmwareTooOldHandler([&] {
-                upgraded = upgradeTooOldFirmware(
-                    mouse, reporter, assumeYes, [&] { reloaded = mouse.sync.LoadConfiguration(); });
-            });
-        }
-        config::LoadOutcome outcome = mouse.sync.LoadConfiguration();
+        config::LoadOutcome outcome = config::LoadOutcome::NoMouse;
+        session.run([&](app::OperationContext& context) {
+            // tq58nctl offers the upgrade only where the verb allows it, and asks first. The
+            // context is the session's own and outlives this operation; the search the flow
+            // restarts runs as a later one.
+            context.sync.setFirmwareTooOldHandler(
+                [&session, &context, &reporter, &upgraded, &reloaded, upgradeTooOld] {
+                    if (!upgradeTooOld) return;
+                    ConfiguredMouse mouse(session, context);
+                    upgraded = upgradeTooOldFirmware(mouse, reporter, [&context, &reloaded] {
+                        reloaded = context.sync.LoadConfiguration();
+                    });
+                });
+            outcome = context.sync.LoadConfiguration();
+        });
         if (outcome == config::LoadOutcome::FirmwareTooOld && upgraded) {
             // The search the flow restarted finds the mouse with its new firmware.
-            mouse.scheduler.advance(firmware::kSearchAfterUpgradeMs);
+            session.scheduler().advance(firmware::kSearchAfterUpgradeMs);
+            session.mouse().waitIdle();
             if (reloaded) outcome = *reloaded;
         }
         switch (outcome) {
@@ -53,15 +50,25 @@ int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
             case config::LoadOutcome::FirmwareTooOld:
                 return reporter.fail(
                     kFailed, "The mouse's firmware (version " +
-                                 std::to_string(session.connection().identity().firmwareVersion) +
+                                 std::to_string(session.mouse().identity().firmwareVersion) +
                                  ") must be upgraded before the mouse can be configured: run "
                                  "'tq58nctl firmware upgrade'.");
             case config::LoadOutcome::NoMouse:
             case config::LoadOutcome::Skipped:
                 return reporter.noMouse();
         }
-        const int result = body(mouse);
-        mouse.scheduler.runAll();
+        (void)session.frontEnd().takeChanges();
+        int result = kFailed;
+        session.run([&](app::OperationContext& context) {
+            ConfiguredMouse mouse(session, context);
+            result = body(mouse);
+        });
+        // The debounced writes run on the device thread, in the order of their timers.
+        session.scheduler().runAll();
+        session.mouse().waitIdle();
+        if ((session.frontEnd().takeChanges() & config::model_change::kInMouse) != 0) {
+            session.noteMouseChanged();
+        }
         return result;
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The configuration logic as tq58nctl drives it: the mouse's configuration is loaded as the tray
 // application loads it at connection, the verb edits it through the same operations as the main
-// window, and pending debounced writes are flushed before the command ends.
+// window, and pending debounced writes are flushed before the command ends. All of it runs on
+// the mouse session's device thread.
 
 #include <functional>
 
@@ -13,35 +14,23 @@
 
 namespace tq58n::cli {
 
-// Progress on the terminal; questions on standard input unless answered by --yes.
-class CliUiHost final : public config::UiHost {
-public:
-    CliUiHost(const Reporter& reporter, bool assumeYes)
-        : reporter_(reporter), assumeYes_(assumeYes) {}
-    void showProgress(double fraction) override { reporter_.progress("Working", fraction); }
-    void hideProgress() override { reporter_.endProgress(); }
-    bool askYesNo(const std::string& text, const std::string& caption) override;
-
-private:
-    const Reporter& reporter_;
-    bool assumeYes_;
-};
-
+// The session's services as a verb's body uses them; valid while the body runs.
 struct ConfiguredMouse {
-    ConfiguredMouse(Session& session, const Reporter& reporter, bool assumeYes,
-                    texts::TextTables userTexts);
+    ConfiguredMouse(Session& session, app::OperationContext& context);
 
     Session& session;
-    texts::TextTables texts;
-    config::ModelStore model;
-    CliUiHost ui;
-    device::ManualScheduler scheduler;
-    config::ConfigurationSync sync;
+    const texts::TextTables& texts;
+    config::ModelStore& model;
+    config::UiEvents& events;
+    config::UiQuestions& ui;
+    device::Scheduler& scheduler;
+    config::ConfigurationSync& sync;
 };
 
 // Loads the configuration, runs body and flushes the writes it left pending. No mouse exits
 // with status 3. A mouse whose firmware must be upgraded first fails, unless upgradeTooOld
 // lets the firmware-too-old flow upgrade it (asking first unless assumeYes) and load it again.
+// A body that changed what the mouse holds has a running tray application read it again.
 int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
                       const std::function<int(ConfiguredMouse&)>& body, bool assumeYes = false,
                       bool upgradeTooOld = false);

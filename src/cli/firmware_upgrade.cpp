@@ -42,34 +42,6 @@ private:
     int drawn_ = -1;
 };
 
-// The flow's message boxes on a terminal. A box is closed with OK; without --yes that is
-// Enter, with --yes the next count follows after a second, so that a repeated message does not
-// flood the terminal.
-class FlowMessages final : public config::UiHost {
-public:
-    FlowMessages(bool assumeYes, device::Sleeper& sleeper)
-        : assumeYes_(assumeYes), sleeper_(sleeper) {}
-
-    void showMessage(const std::string& text, const std::string& caption) override {
-        std::string shown = text;
-        for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;)
-            shown.replace(at, 2, "\n");
-        std::cerr << caption << ": " << shown << '\n';
-        if (assumeYes_) {
-            if (shown_++ > 0) sleeper_.sleepMs(1000);
-            return;
-        }
-        std::cerr << "Press Enter for OK. " << std::flush;
-        std::string line;
-        std::getline(std::cin, line);
-    }
-
-private:
-    bool assumeYes_;
-    device::Sleeper& sleeper_;
-    int shown_ = 0;
-};
-
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> readImageFile(const std::string& path,
@@ -110,7 +82,7 @@ firmware::UpgradeResult runUpgradeDialog(Session& session, const Reporter& repor
     return result;
 }
 
-bool upgradeTooOldFirmware(ConfiguredMouse& mouse, const Reporter& reporter, bool assumeYes,
+bool upgradeTooOldFirmware(ConfiguredMouse& mouse, const Reporter& reporter,
                            std::function<void()> search) {
     Session& session = mouse.session;
     const int version = session.connection().identity().firmwareVersion;
@@ -120,10 +92,10 @@ bool upgradeTooOldFirmware(ConfiguredMouse& mouse, const Reporter& reporter, boo
                            mouse.texts.upgradeStr[4]))
         return false;
 
-    FlowMessages messages(assumeYes, session.link().sleeper());
     bool endedWithOk = false;
+    // The flow's message boxes are the front end's: Enter for OK, or a second's pause with --yes.
     firmware::FirmwareTooOldFlow flow(
-        {session.connection(), session.discovery(), messages, mouse.scheduler,
+        {session.connection(), session.discovery(), mouse.ui, mouse.scheduler,
          session.link().sleeper(), mouse.texts},
         [&] {
             std::vector<std::string> shown;

@@ -31,9 +31,9 @@ firmware::UpgradeResult runUpgradeDialog(Session& session, const Reporter& repor
                                          std::vector<std::string>& messages);
 
 // The firmware-too-old flow for a command that loads the configuration: asks first unless
-// assumeYes, then runs the flow with the upgrade dialog; search is the connection timer's
+// --yes, then runs the flow with the upgrade dialog; search is the connection timer's
 // handler that the flow restarts. True when the firmware was upgraded.
-bool upgradeTooOldFirmware(ConfiguredMouse& mouse, const Reporter& reporter, bool assumeYes,
+bool upgradeTooOldFirmware(ConfiguredMouse& mouse, const Reporter& reporter,
                            std::function<void()> search);
 
 }  // namespace tq58n::cli

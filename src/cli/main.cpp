@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     addMacroVerbs(app, selected);
     addFirmwareVerbs(app, selected);
     addBackupVerbs(app, selected);
+    addWatchVerbs(app, selected);
     addVirtualVerbs(app, selected);
     addDescriptorVerbs(app, selected);
 

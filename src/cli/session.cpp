@@ -5,6 +5,9 @@
 #include "build_config.h"
 #include "cli/reporter.h"
 #include "cli/trace_backend.h"
+#include "cli/user_texts.h"
+#include "cli/virtual_hotplug_source.h"
+#include "device/timer_thread_scheduler.h"
 #include "emulator/state_file.h"
 #include "emulator/virtual_hid_backend.h"
 #include "files/whole_file.h"
@@ -12,8 +15,11 @@
 
 namespace tq58n::cli {
 
-std::unique_ptr<Session> Session::open(const GlobalOptions& options, std::string& error) {
-    std::unique_ptr<Session> session(new Session());
+std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Reporter& reporter,
+                                       std::string& error, const Watching* watching) {
+    std::unique_ptr<Session> session(new Session(reporter));
+    session->texts_ = userTexts(options.language);
+    std::string virtualPath;
     if (options.virtualMouse) {
         auto backend = std::make_unique<emulator::VirtualHidBackend>();
         if (options.statePath.empty()) {
@@ -38,7 +44,7 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, std::string
                 session->virtualMouse_ = std::make_shared<emulator::VirtualMouse>();
             }
         }
-        backend->addMouse(session->virtualMouse_);
+        virtualPath = backend->addMouse(session->virtualMouse_);
         session->base_ = std::move(backend);
     } else {
         session->base_ = platform::makeSystemHidBackend();
@@ -48,19 +54,61 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, std::string
         session->trace_ = std::make_unique<TraceBackend>(*session->base_, std::cerr);
         session->backend_ = session->trace_.get();
     }
-    session->link_ = std::make_unique<device::DeviceLink>(*session->backend_, session->sleeper_);
-    session->discovery_ = std::make_unique<device::Discovery>(*session->link_, session->connection_,
-                                                              build::kMakerVendorId);
-    session->commands_ =
-        std::make_unique<device::CommandSet>(*session->link_, session->connection_);
+
+    device::Scheduler* scheduler = &session->scheduler_;
+    app::SessionEvents* events = &session->frontEnd_;
+    app::FrontEndQuestions* questions = &session->frontEnd_;
+    if (watching != nullptr) {
+        session->realClock_ = std::make_unique<device::TimerThreadScheduler>();
+        scheduler = session->realClock_.get();
+        events = &watching->events;
+        questions = &watching->questions;
+        if (session->virtualMouse_) {
+            session->hotplug_ =
+                VirtualHotplugSource::make(session->virtualMouse_, virtualPath, error);
+        } else {
+            auto made = platform::makeSystemHotplugSource();
+            session->hotplug_ = std::move(made.source);
+            error = made.error;
+        }
+        if (!session->hotplug_ && session->virtualMouse_) return nullptr;
+    }
+    session->mouse_ = std::make_unique<app::MouseSession>(app::SessionParts{
+        .backend = *session->backend_,
+        .sleeper = session->sleeper_,
+        .scheduler = *scheduler,
+        .texts = session->texts_,
+        .events = *events,
+        .questions = *questions,
+        .makerVendorId = build::kMakerVendorId,
+        .hotplug = session->hotplug_.get(),
+    });
     return session;
 }
 
 Session::~Session() = default;
 
+bool Session::run(const std::function<void()>& body) {
+    return run([&](app::OperationContext&) { body(); });
+}
+
+bool Session::run(const std::function<void(app::OperationContext&)>& body) {
+    return mouse_->run([&](app::OperationContext& context) {
+        context_ = &context;
+        body(context);
+        context_ = nullptr;
+    });
+}
+
+app::OperationContext& Session::context() {
+    // Only the verbs' bodies inside run reach the device; anything else is a programming error.
+    if (context_ == nullptr) std::abort();
+    return *context_;
+}
+
 bool Session::connect() {
-    connection_.setDevicePath(discovery_->FindMouse());
-    return connection_.connected();
+    connection().setDevicePath(discovery().FindMouse());
+    return connection().connected();
 }
 
 std::string Session::save() {

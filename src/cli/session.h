@@ -1,20 +1,26 @@
 #pragma once
 // What one tq58nctl command works with: the HID backend (the machine's devices or the virtual
-// mouse), optionally traced, and the device link on top of it.
+// mouse), optionally traced, and the mouse session that owns it. A verb's work runs on the
+// session's device thread (run); the device accessors are valid only there.
 
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/mouse_session.h"
+#include "cli/cli_front_end.h"
 #include "cli/exit_codes.h"
 #include "device/command_set.h"
 #include "device/connection.h"
 #include "device/device_link.h"
 #include "device/discovery.h"
+#include "device/scheduler.h"
 #include "device/sleeper.h"
 #include "emulator/virtual_mouse.h"
 #include "platform/file_lock.h"
+#include "platform/hotplug_source.h"
+#include "texts/text_tables.h"
 
 namespace tq58n::cli {
 
@@ -26,29 +32,58 @@ struct GlobalOptions {
     std::optional<int> language;  // --language: language id of the printed texts
 };
 
+// How `watch` runs the session instead of the verbs' way: its events and questions go to the
+// watch's front end, timers run on the real clock, and hot-plug events come from the machine (or
+// the virtual mouse).
+struct Watching {
+    app::SessionEvents& events;
+    app::FrontEndQuestions& questions;
+};
+
 class Session {
 public:
-    // Null with the reason in error when the virtual mouse's state cannot be loaded.
-    static std::unique_ptr<Session> open(const GlobalOptions& options, std::string& error);
+    // Null with the reason in error when the virtual mouse's state cannot be loaded. When
+    // watching and the machine's hot-plug events cannot be had, the reason is in error and the
+    // session runs without them.
+    static std::unique_ptr<Session> open(const GlobalOptions& options, const Reporter& reporter,
+                                         std::string& error, const Watching* watching = nullptr);
     ~Session();
 
+    // Runs body on the device thread and waits for it; false when it did not run.
+    bool run(const std::function<void()>& body);
+    // The same with the operation's own services.
+    bool run(const std::function<void(app::OperationContext&)>& body);
+
+    app::MouseSession& mouse() { return *mouse_; }
+    CliFrontEnd& frontEnd() { return frontEnd_; }
+    device::ManualScheduler& scheduler() { return scheduler_; }
+    // The hot-plug source when watching; null when there is none.
+    platform::HotplugSource* hotplug() { return hotplug_.get(); }
+
+    // Inside run only.
     device::HidBackend& backend() { return *backend_; }
-    device::Connection& connection() { return connection_; }
-    device::DeviceLink& link() { return *link_; }
-    device::Discovery& discovery() { return *discovery_; }
-    device::CommandSet& commands() { return *commands_; }
+    device::Connection& connection() { return context().connection; }
+    device::DeviceLink& link() { return context().link; }
+    device::Discovery& discovery() { return context().discovery; }
+    device::CommandSet& commands() { return context().commands; }
+    config::UiQuestions& questions() { return context().questions; }
 
     // Whether the backend is the built-in virtual mouse's.
     bool isVirtual() const { return virtualMouse_ != nullptr; }
 
-    // Searches for the mouse as the program does at connection and keeps its path.
+    // Inside run: searches for the mouse as the program does at connection and keeps its path.
     bool connect();
+
+    // The verb changed the mouse: a running tray application is asked to read it again.
+    void noteMouseChanged() { mouseChanged_ = true; }
+    bool mouseChanged() const { return mouseChanged_; }
 
     // Writes the virtual mouse back to its state file; empty on success, else the reason.
     std::string save();
 
 private:
-    Session() = default;
+    Session(const Reporter& reporter) : frontEnd_(reporter, sleeper_) {}
+    app::OperationContext& context();
 
     std::unique_ptr<platform::FileLock> stateLock_;
     std::string statePath_;
@@ -57,10 +92,14 @@ private:
     std::unique_ptr<device::HidBackend> trace_;
     device::HidBackend* backend_ = nullptr;
     device::SystemSleeper sleeper_;
-    device::Connection connection_;
-    std::unique_ptr<device::DeviceLink> link_;
-    std::unique_ptr<device::Discovery> discovery_;
-    std::unique_ptr<device::CommandSet> commands_;
+    CliFrontEnd frontEnd_;
+    device::ManualScheduler scheduler_;
+    std::unique_ptr<device::Scheduler> realClock_;
+    std::unique_ptr<platform::HotplugSource> hotplug_;
+    texts::TextTables texts_;
+    app::OperationContext* context_ = nullptr;  // while run's body runs
+    bool mouseChanged_ = false;
+    std::unique_ptr<app::MouseSession> mouse_;  // last: its thread uses everything above
 };
 
 }  // namespace tq58n::cli

@@ -24,9 +24,15 @@ void addFirmwareVerbs(CLI::App& app, Action& selected);  // firmware check, firm
 // macro list, store, fetch, delete, rename; macro-file show
 void addMacroVerbs(CLI::App& app, Action& selected);
 void addBackupVerbs(CLI::App& app, Action& selected);  // backup, restore
+void addWatchVerbs(CLI::App& app, Action& selected);   // watch
 
-// Opens the session and finds the mouse, then runs body; handles the failures every device
-// verb shares (state file, no mouse, saving the virtual mouse afterwards).
+// Opens the session, runs `use` on the calling thread and handles what every device verb shares:
+// the state file, saving the virtual mouse afterwards, and asking a running tray application to
+// read the mouse again when the verb changed it.
+int withOpenSession(const GlobalOptions& options, const Reporter& reporter,
+                    const std::function<int(Session&)>& use);
+// Opens the session and finds the mouse, then runs body on the session's device thread; no
+// mouse exits with status 3.
 int withMouse(const GlobalOptions& options, const Reporter& reporter,
               const std::function<int(Session&)>& body);
 // The same without searching for the mouse first.

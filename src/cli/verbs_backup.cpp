@@ -29,11 +29,12 @@ int runBackup(const BackupArgs& args, const GlobalOptions& options, const Report
     return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
         const UserSettings settings;
         const auto loaded = settings.load(mouse.texts);
-        mouse.model.update([&](config::ConfigurationModel& model) {
-            for (std::size_t n = 0; n < loaded.applications.size(); ++n) {
-                model.profiles[n].application = loaded.applications[n];
-            }
-        });
+        mouse.model.update(config::model_change::kApplications,
+                           [&](config::ConfigurationModel& model) {
+                               for (std::size_t n = 0; n < loaded.applications.size(); ++n) {
+                                   model.profiles[n].application = loaded.applications[n];
+                               }
+                           });
         config::BackupRestore backup(mouse.sync.services(), mouse.sync, {});
         const auto size = mouse.model.read([](const auto& m) { return m.memoryTop + 1; });
         const auto result = backup.Backup(args.file);

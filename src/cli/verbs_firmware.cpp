@@ -141,13 +141,15 @@ int runUpgrade(const UpgradeArgs& args, const GlobalOptions& options, const Repo
                                      "upgrade, so that the upgrade reaches the right one.");
         }
         const int before = session.connection().identity().firmwareVersion;
-        CliUiHost ask(reporter, args.yes);
-        if (!ask.askYesNo("Upgrade the firmware of the mouse (version " + std::to_string(before) +
-                              ") now? Do not unplug the mouse while the upgrade runs.",
-                          texts.upgradeStr[4])) {
+        session.frontEnd().setAssumeYes(args.yes);
+        if (!session.questions().askYesNo(
+                "Upgrade the firmware of the mouse (version " + std::to_string(before) +
+                    ") now? Do not unplug the mouse while the upgrade runs.",
+                texts.upgradeStr[4])) {
             return reporter.fail(kFailed, "The firmware was not upgraded.");
         }
 
+        session.noteMouseChanged();
         session.connection().upgrading = true;
         session.connection().setDevicePath({});
         std::vector<std::string> messages;

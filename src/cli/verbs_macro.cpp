@@ -28,7 +28,8 @@ constexpr std::string_view kListHeader =
     "Slot  Name              Mode           Start   Entry   Length  Belongs to / run by\n";
 
 macro::MouseMacroMemory memoryOf(ConfiguredMouse& mouse) {
-    return macro::MouseMacroMemory({mouse.session.commands(), mouse.model, mouse.ui, mouse.texts});
+    return macro::MouseMacroMemory(
+        {mouse.session.commands(), mouse.model, mouse.events, mouse.texts});
 }
 
 std::optional<int> parseSlot(const std::string& text) {

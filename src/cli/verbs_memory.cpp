@@ -79,6 +79,7 @@ int runWrite(const WriteArgs& args, const GlobalOptions& options, const Reporter
         const bool written = bytes.size() == 1 ? session.commands().WriteByte(
                                                      static_cast<std::uint16_t>(start), bytes[0])
                                                : session.commands().WriteBlock(start, bytes);
+        session.noteMouseChanged();
         if (!written) return reporter.fail(kFailed, "The mouse did not take the write.");
         if (reporter.json()) {
             reporter.document({{"address", start}, {"written", bytes.size()}});

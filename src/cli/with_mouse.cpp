@@ -1,37 +1,51 @@
+#include "app/xdg_folders.h"
 #include "cli/verbs.h"
+#include "platform/instance_channel.h"
 
 namespace tq58n::cli {
 
 namespace {
 
-int withSession(const GlobalOptions& options, const Reporter& reporter, bool needMouse,
-                const std::function<int(Session&)>& body) {
-    std::string error;
-    const auto session = Session::open(options, error);
-    if (!session) return reporter.fail(kFailed, error);
-    int result = kNoMouse;
-    if (!needMouse || session->connect()) {
-        result = body(*session);
-    } else {
-        reporter.noMouse();
-    }
-    // The virtual mouse keeps whatever the command did to it, even when the command failed.
-    if (const std::string saveError = session->save(); !saveError.empty()) {
-        return reporter.fail(kFailed, saveError);
-    }
-    return result;
+// A running tray application reads the configuration again after another process changed the
+// mouse; without one the request is dropped.
+void askRunningInstanceToReload() {
+    const auto folder = platform::instanceFolder(app::runtimeFolder(app::processEnvironment()));
+    auto made = platform::makeSystemInstanceChannel(folder);
+    if (made.channel) (void)made.channel->send(platform::InstanceRequest::Reload);
 }
 
 }  // namespace
 
+int withOpenSession(const GlobalOptions& options, const Reporter& reporter,
+                    const std::function<int(Session&)>& use) {
+    std::string error;
+    const auto session = Session::open(options, reporter, error);
+    if (!session) return reporter.fail(kFailed, error);
+    const int result = use(*session);
+    // The virtual mouse keeps whatever the command did to it, even when the command failed.
+    if (const std::string saveError = session->save(); !saveError.empty()) {
+        return reporter.fail(kFailed, saveError);
+    }
+    if (session->mouseChanged()) askRunningInstanceToReload();
+    return result;
+}
+
 int withMouse(const GlobalOptions& options, const Reporter& reporter,
               const std::function<int(Session&)>& body) {
-    return withSession(options, reporter, true, body);
+    return withOpenSession(options, reporter, [&](Session& session) {
+        int result = kNoMouse;
+        session.run([&] { result = session.connect() ? body(session) : reporter.noMouse(); });
+        return result;
+    });
 }
 
 int withBackend(const GlobalOptions& options, const Reporter& reporter,
                 const std::function<int(Session&)>& body) {
-    return withSession(options, reporter, false, body);
+    return withOpenSession(options, reporter, [&](Session& session) {
+        int result = kFailed;
+        session.run([&] { result = body(session); });
+        return result;
+    });
 }
 
 }  // namespace tq58n::cli

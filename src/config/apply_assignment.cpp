@@ -18,7 +18,7 @@ void ConfigurationSync::ApplyAssignment(int profile, int button,
         assignment = functions::ResolveDefault(s_.commands, button);
     }
     const std::string text = functions::DescribeAssignment(s_.texts, assignment);
-    s_.model.update([&](ConfigurationModel& model) {
+    s_.model.update(model_change::kButtons, [&](ConfigurationModel& model) {
         ButtonSlot& slot = model.profiles[static_cast<std::size_t>(profile)]
                                .buttons[static_cast<std::size_t>(button)];
         slot.assignment = assignment;
@@ -34,12 +34,11 @@ void ConfigurationSync::ApplyAssignment(int profile, int button,
     write(layout::buttonP3Address(profile, button), assignment.p3);
     s_.commands.ApplyButtons();
 
-    s_.model.update([&](ConfigurationModel& model) {
+    s_.model.update(model_change::kButtons | model_change::kMacros, [&](ConfigurationModel& model) {
         recomputeSoleLeftClick(model);
         model.macroSlots[static_cast<std::size_t>(profile * functions::kButtonCount + button)]
             .assigned = 0;
     });
-    s_.ui.redraw();
 }
 
 }  // namespace tq58n::config

@@ -35,14 +35,14 @@ std::optional<std::vector<std::uint8_t>> BackupRestore::readMemory() {
     const std::size_t size = std::size_t{top} + 1;
     // Room for the last read, which may reach past the top.
     std::vector<std::uint8_t> buffer(size + kBackupReadPiece + 3, 0);
-    s_.ui.showProgress(0);
+    s_.events.showProgress(0);
     for (std::size_t address = 0; address <= top; address += kBackupReadPiece) {
         if (!s_.commands.ReadBlock(static_cast<std::uint32_t>(address),
                                    std::span(buffer).subspan(address, kBackupReadPiece))) {
-            s_.ui.hideProgress();
+            s_.events.hideProgress();
             return std::nullopt;
         }
-        s_.ui.showProgress(static_cast<double>(address) / static_cast<double>(size));
+        s_.events.showProgress(static_cast<double>(address) / static_cast<double>(size));
     }
     buffer.resize(size);
     return buffer;
@@ -53,8 +53,8 @@ BackupResult BackupRestore::Backup(const std::filesystem::path& file) {
     const auto memory = readMemory();
     if (!memory) return {BackupOutcome::ReadFailed, {}};
     const auto bytes = serializeBackup(*memory, s_.model.read(applicationsOf));
-    s_.ui.showProgress(1.0);
-    s_.ui.hideProgress();
+    s_.events.showProgress(1.0);
+    s_.events.hideProgress();
     // Through a temporary file beside the target, so that a failed write never destroys an
     // older backup of the same name.
     if (auto problem = files::writeWholeFile(file, bytes); !problem.empty()) {
@@ -64,8 +64,8 @@ BackupResult BackupRestore::Backup(const std::filesystem::path& file) {
 }
 
 bool BackupRestore::confirmRestore() {
-    return s_.ui.askYesNo(s_.texts.msgStr[texts::msg::kRestoreQuestion],
-                          s_.texts.buttonStr[texts::caption::kRestore]);
+    return s_.questions.askYesNo(s_.texts.msgStr[texts::msg::kRestoreQuestion],
+                                 s_.texts.buttonStr[texts::caption::kRestore]);
 }
 
 RestoreResult BackupRestore::Restore(const std::filesystem::path& file) {
@@ -86,25 +86,25 @@ RestoreResult BackupRestore::Restore(const std::filesystem::path& file) {
         case BackupParse::Truncated:
             // A file that ends early is refused like a foreign one, before anything reaches
             // the mouse: half a memory image would leave the mouse inconsistent.
-            s_.ui.showMessage(s_.texts.msgStr[texts::msg::kInvalidFormat], "");
+            s_.events.showMessage(s_.texts.msgStr[texts::msg::kInvalidFormat], "");
             return restoreEnded(RestoreOutcome::InvalidFormat);
     }
 
     const auto& memory = parsed.file.memory;
-    s_.ui.showProgress(0);
+    s_.events.showProgress(0);
     for (std::size_t address = 0; address < memory.size(); address += kRestoreWritePiece) {
         const std::size_t length = std::min(kRestoreWritePiece, memory.size() - address);
         s_.commands.WriteBlock(static_cast<std::uint32_t>(address),
                                std::span(memory).subspan(address, length));
-        s_.ui.showProgress(static_cast<double>(address) / static_cast<double>(memory.size()));
+        s_.events.showProgress(static_cast<double>(address) / static_cast<double>(memory.size()));
     }
-    s_.ui.showProgress(1.0);
+    s_.events.showProgress(1.0);
     s_.commands.ApplyConfiguration();
     s_.sleeper.sleepMs(kApplySettleMs);
-    s_.ui.hideProgress();
+    s_.events.hideProgress();
 
     // The older version carries no applications: its (empty) table clears the current one.
-    s_.model.update([&](ConfigurationModel& model) {
+    s_.model.update(model_change::kApplications, [&](ConfigurationModel& model) {
         for (std::size_t p = 0; p < parsed.file.applications.size(); ++p) {
             model.profiles[p].application = parsed.file.applications[p];
         }

@@ -11,7 +11,8 @@
 #include <span>
 
 #include "config/model_store.h"
-#include "config/ui_host.h"
+#include "config/ui_events.h"
+#include "config/ui_questions.h"
 #include "device/command_set.h"
 #include "device/connection.h"
 #include "device/discovery.h"
@@ -58,7 +59,8 @@ struct SyncServices {
     device::Discovery& discovery;
     device::Connection& connection;
     ModelStore& model;
-    UiHost& ui;
+    UiEvents& events;
+    UiQuestions& questions;
     device::Scheduler& scheduler;
     device::Sleeper& sleeper;
     const texts::TextTables& texts;

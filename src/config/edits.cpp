@@ -22,7 +22,7 @@ bool validProfile(int profile) {
 void ConfigurationSync::dragDpi(int level, Axis axis, int step) {
     if (!validLevel(level)) return;
     step = std::clamp(step, 1, static_cast<int>(kMaxStep));
-    s_.model.update([&](ConfigurationModel& model) {
+    s_.model.update(model_change::kDpi, [&](ConfigurationModel& model) {
         DpiLevel& dpi = model.dpi[static_cast<std::size_t>(level)];
         if (axis == Axis::X || !model.xyIndependent) dpi.x = step;
         if (axis == Axis::Y || !model.xyIndependent) dpi.y = step;
@@ -57,7 +57,8 @@ void ConfigurationSync::writeOptionBits(std::uint8_t mask, std::uint8_t value,
 
 void ConfigurationSync::dragReportRate(int position) {
     const int interval = 7 - std::clamp(position, 0, 7);
-    s_.model.update([&](ConfigurationModel& model) { model.reportInterval = interval; });
+    s_.model.update(model_change::kOptions,
+                    [&](ConfigurationModel& model) { model.reportInterval = interval; });
     s_.scheduler.restart(timer::kReportRateWrite, debounce::kOptionMs, [this] {
         const int current = s_.model.read([](const auto& m) { return m.reportInterval; });
         // The product sends this one even without a mouse; the exchange then fails quietly.
@@ -67,7 +68,8 @@ void ConfigurationSync::dragReportRate(int position) {
 
 void ConfigurationSync::dragLift(int distance) {
     distance = std::clamp(distance, 0, 7);
-    s_.model.update([&](ConfigurationModel& model) { model.liftOffDistance = distance; });
+    s_.model.update(model_change::kOptions,
+                    [&](ConfigurationModel& model) { model.liftOffDistance = distance; });
     s_.scheduler.restart(timer::kLiftWrite, debounce::kOptionMs, [this] {
         const int current = s_.model.read([](const auto& m) { return m.liftOffDistance; });
         writeOptionBits(option_bits::kLiftOff, optionByte({false, current, 0}), true);
@@ -75,7 +77,8 @@ void ConfigurationSync::dragLift(int distance) {
 }
 
 void ConfigurationSync::toggleAngleSnapping() {
-    s_.model.update([](ConfigurationModel& model) { model.angleSnapping = !model.angleSnapping; });
+    s_.model.update(model_change::kOptions,
+                    [](ConfigurationModel& model) { model.angleSnapping = !model.angleSnapping; });
     s_.scheduler.restart(timer::kAngleSnappingWrite, debounce::kOptionMs, [this] {
         const bool on = s_.model.read([](const auto& m) { return m.angleSnapping; });
         writeOptionBits(option_bits::kAngleSnapping, optionByte({on, 0, 0}), true);
@@ -84,7 +87,7 @@ void ConfigurationSync::toggleAngleSnapping() {
 
 void ConfigurationSync::clickDpiLevel(int level) {
     if (!validLevel(level)) return;
-    const bool changed = s_.model.update([&](ConfigurationModel& model) {
+    const bool changed = s_.model.update(model_change::kCurrent, [&](ConfigurationModel& model) {
         if (model.currentDpiLevel == level) return false;
         model.currentDpiLevel = level;
         return true;
@@ -94,27 +97,29 @@ void ConfigurationSync::clickDpiLevel(int level) {
 
 void ConfigurationSync::toggleDpiLevelMask(int level) {
     if (!validLevel(level)) return;
-    const std::uint8_t state = s_.model.update([&](ConfigurationModel& model) {
-        model.dpiLevelMask ^= 1 << level;
-        return dpiStateByte(model.dpiLevelMask, std::max(model.currentDpiLevel, 0));
-    });
+    const std::uint8_t state =
+        s_.model.update(model_change::kCurrent, [&](ConfigurationModel& model) {
+            model.dpiLevelMask ^= 1 << level;
+            return dpiStateByte(model.dpiLevelMask, std::max(model.currentDpiLevel, 0));
+        });
     s_.commands.SetDpiState(state);
 }
 
 void ConfigurationSync::clickProfile(int profile) {
     if (!validProfile(profile)) return;
-    const bool changed = s_.model.update([&](ConfigurationModel& model) {
-        if (model.currentProfile == profile) return false;
-        model.currentProfile = profile;
-        recomputeSoleLeftClick(model);
-        return true;
-    });
+    const bool changed = s_.model.update(model_change::kCurrent | model_change::kButtons,
+                                         [&](ConfigurationModel& model) {
+                                             if (model.currentProfile == profile) return false;
+                                             model.currentProfile = profile;
+                                             recomputeSoleLeftClick(model);
+                                             return true;
+                                         });
     if (changed) s_.commands.SelectProfile(profile);
 }
 
 void ConfigurationSync::toggleProfileEnabled(int profile) {
     if (!validProfile(profile)) return;
-    const bool disabled = s_.model.update([&](ConfigurationModel& model) {
+    const bool disabled = s_.model.update(model_change::kProfiles, [&](ConfigurationModel& model) {
         Profile& p = model.profiles[static_cast<std::size_t>(profile)];
         p.disabled = !p.disabled;
         return p.disabled;
@@ -124,7 +129,8 @@ void ConfigurationSync::toggleProfileEnabled(int profile) {
 }
 
 void ConfigurationSync::setXyIndependent(bool independent) {
-    s_.model.update([&](ConfigurationModel& model) { model.xyIndependent = independent; });
+    s_.model.update(model_change::kDpi,
+                    [&](ConfigurationModel& model) { model.xyIndependent = independent; });
 }
 
 }  // namespace tq58n::config

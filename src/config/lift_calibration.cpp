@@ -29,7 +29,8 @@ void ConfigurationSync::manualAdjustLift(
         s_.commands.SetLiftCalibration(before);
         return;
     }
-    s_.model.update([&](ConfigurationModel& model) { model.liftCalibration = *confirmed; });
+    s_.model.update(model_change::kOptions,
+                    [&](ConfigurationModel& model) { model.liftCalibration = *confirmed; });
     s_.commands.WriteByte(layout::kLiftCalibration, static_cast<std::uint8_t>(*confirmed & 0xFF));
     s_.commands.WriteByte(layout::kLiftCalibration + 1, static_cast<std::uint8_t>(*confirmed >> 8));
 }

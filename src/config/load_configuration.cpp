@@ -53,7 +53,7 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
 
     ConfigImage image{};
     for (std::size_t address = 0; address < image.size(); address += layout::kConfigReadPiece) {
-        s_.ui.showProgress(static_cast<double>(address) / 900.0 * kImageShare);
+        s_.events.showProgress(static_cast<double>(address) / 900.0 * kImageShare);
         // A failed read leaves zeros, which decode like the mouse's own lost answers.
         (void)s_.commands.ReadBlock(
             static_cast<std::uint32_t>(address),
@@ -62,14 +62,14 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
     }
     decodeConfigImage(image, s_.texts, model);
     model.macroSlots = LoadMacroSlots(s_.commands, image, [this](double fraction) {
-        s_.ui.showProgress(kImageShare + kMacroShare * fraction);
+        s_.events.showProgress(kImageShare + kMacroShare * fraction);
     });
 
     int slotsDone = 0;
     for (int p = 0; p < layout::kProfileCount; ++p) {
         for (int b = 0; b < functions::kButtonCount; ++b) {
-            s_.ui.showProgress(kImageShare + kMacroShare +
-                               (1.0 - kImageShare - kMacroShare) * slotsDone++ / kButtonSlots);
+            s_.events.showProgress(kImageShare + kMacroShare +
+                                   (1.0 - kImageShare - kMacroShare) * slotsDone++ / kButtonSlots);
             functions::ButtonAssignment assignment{
                 image[layout::buttonTypeAddress(p, b)], image[layout::buttonP1Address(p, b)],
                 image[layout::buttonP2Address(p, b)], image[layout::buttonP3Address(p, b)]};
@@ -88,16 +88,15 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
         model.defaultTexts[static_cast<std::size_t>(b)] =
             functions::DescribeAssignment(s_.texts, resolved);
     }
-    s_.ui.hideProgress();
+    s_.events.hideProgress();
     recomputeSoleLeftClick(model);
 
     const int level = model.currentDpiLevel;
     const int profile = model.currentProfile;
     const bool angleSnapping = model.angleSnapping;
     s_.model.replace(std::move(model));
-    s_.ui.redraw();
-    s_.ui.displayState(level, profile, angleSnapping);
-    s_.ui.configurationLoaded();
+    s_.events.displayState(level, profile, angleSnapping);
+    s_.events.configurationLoaded();
     return LoadOutcome::Loaded;
 }
 

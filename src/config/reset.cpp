@@ -7,10 +7,11 @@ namespace tq58n::config {
 
 bool ConfigurationSync::confirmReset() {
     if (!s_.connection.connected()) return false;
-    if (!s_.ui.askYesNo(s_.texts.msgStr[texts::msg::kResetQuestion], s_.texts.buttonStr[3])) {
+    if (!s_.questions.askYesNo(s_.texts.msgStr[texts::msg::kResetQuestion],
+                               s_.texts.buttonStr[3])) {
         return false;
     }
-    s_.model.update([this](ConfigurationModel& model) {
+    s_.model.update(model_change::kApplications, [this](ConfigurationModel& model) {
         for (int p = 0; p < layout::kProfileCount; ++p) {
             model.profiles[static_cast<std::size_t>(p)].application = {
                 texts::defaultProfileName(s_.texts, p), "", false};
@@ -24,7 +25,7 @@ bool ConfigurationSync::confirmReset() {
         s_.scheduler.cancel(id);
     }
     dpiDirty_.fill(false);
-    s_.ui.showProgress(0);
+    s_.events.showProgress(0);
     return true;
 }
 
@@ -36,14 +37,14 @@ void ConfigurationSync::writeResetImage() {
         s_.commands.SetProfileColour(p, kResetColours[static_cast<std::size_t>(p)]);
     }
     for (std::size_t address = 0; address < image.size(); address += layout::kConfigReadPiece) {
-        s_.ui.showProgress(static_cast<double>(address) / static_cast<double>(image.size()));
+        s_.events.showProgress(static_cast<double>(address) / static_cast<double>(image.size()));
         s_.commands.WriteBlock(static_cast<std::uint32_t>(address),
                                std::span(image).subspan(address, layout::kConfigReadPiece));
     }
     s_.commands.ApplyConfiguration();
     s_.sleeper.sleepMs(10);
     LoadConfiguration();
-    s_.ui.hideProgress();
+    s_.events.hideProgress();
 }
 
 bool ConfigurationSync::Reset() {

@@ -1,8 +1,10 @@
 #pragma once
 // Time seam for the one-shot timers of the main window (connection search, debounced writes).
-// Restarting a timer replaces its pending run; handlers run on the thread that owns the timers
-// (the user-interface thread in the product). The product implements it with its event loop's
-// timers; tests and tq58nctl use ManualScheduler, so nothing waits for real time.
+// Restarting a timer replaces its pending run. Every implementation may be called from any
+// thread. Handlers run on the scheduler's own thread (TimerThreadScheduler) or on the thread
+// that moves the clock (ManualScheduler); a mouse session wraps them so that they post their
+// work to its device thread. Tests and tq58nctl use ManualScheduler, so nothing waits for real
+// time.
 
 #include <functional>
 #include <map>
@@ -15,6 +17,8 @@ class Scheduler {
 public:
     virtual ~Scheduler() = default;
     virtual void restart(int timerId, int delayMs, std::function<void()> handler) = 0;
+    // After cancel returns, the timer's pending run is gone and its handler is not running
+    // (unless cancel is called from inside that handler).
     virtual void cancel(int timerId) = 0;
 };
 

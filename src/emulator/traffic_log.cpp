@@ -5,6 +5,7 @@
 namespace tq58n::emulator {
 
 void TrafficLog::add(TrafficEntry entry) {
+    entry.thread = std::this_thread::get_id();
     std::lock_guard lock(mutex_);
     entries_.push_back(std::move(entry));
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tq58n::emulator {
@@ -18,6 +19,7 @@ struct TrafficEntry {
     ReportKind kind;
     std::vector<std::uint8_t> bytes;
     bool ok = true;
+    std::thread::id thread{};  // the thread that sent or received it (set by the log)
 };
 
 class TrafficLog {

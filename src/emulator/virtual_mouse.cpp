@@ -25,9 +25,16 @@ FeatureReport busyAnswer() {
 VirtualMouse::VirtualMouse(VirtualMouseConfig config) : firmware_(std::move(config)) {}
 
 void VirtualMouse::unplugLocked() {
+    const bool was = plugged_;
     plugged_ = false;
     busyReadsLeft_ = 0;
     answer_ = {};
+    if (was && plugListener_) plugListener_(false);
+}
+
+void VirtualMouse::setPlugListener(std::function<void(bool plugged)> listener) {
+    std::lock_guard lock(mutex_);
+    plugListener_ = std::move(listener);
 }
 
 // Counts one feature report that reached the mouse against an armed unplug fault; the mouse
@@ -129,7 +136,9 @@ void VirtualMouse::unplug() {
 
 void VirtualMouse::plug() {
     std::lock_guard lock(mutex_);
+    const bool was = plugged_;
     plugged_ = true;
+    if (!was && plugListener_) plugListener_(true);
 }
 
 std::vector<std::vector<std::uint8_t>> VirtualMouse::press(int button) {

@@ -60,6 +60,9 @@ public:
     // them), and the staging area keeps its bytes.
     void unplug();
     void plug();
+    // Told of every unplug and plug (also a fault's), on the thread that caused it and under the
+    // mouse's lock: it must not call the mouse. Empty to stop.
+    void setPlugListener(std::function<void(bool plugged)> listener);
 
     // Presses a button on the mouse: DPI and profile functions change the mouse and send the
     // status notification; tilt, virtual touch and launch send theirs. Returns the reports
@@ -104,6 +107,7 @@ private:
     device::FeatureReport answer_{};  // what the next read gives, busy reads aside
     int busyReadsLeft_ = 0;
     bool plugged_ = true;
+    std::function<void(bool)> plugListener_;
 
     std::mutex sinkMutex_;  // held while the sink runs
     std::function<void(std::span<const std::uint8_t>)> sink_;

@@ -20,8 +20,12 @@ bool FirmwareTooOldFlow::run() {
     // The message repeats until at most one mouse is plugged in: the upgrade must reach the one
     // mouse it was meant for.
     do {
-        s_.ui.showMessage(mice == 1 ? s_.texts.upgradeStr[0] : s_.texts.upgradeStr[1],
-                          s_.texts.upgradeStr[4]);
+        // A message closed because the program ends stops the repetition too.
+        if (!s_.questions.acknowledge(mice == 1 ? s_.texts.upgradeStr[0] : s_.texts.upgradeStr[1],
+                                      s_.texts.upgradeStr[4])) {
+            connection.upgrading = false;
+            return false;
+        }
         mice = s_.discovery.CountMice();
         connection.setDevicePath({});
     } while (mice > 1);

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "config/ui_host.h"
+#include "config/ui_questions.h"
 #include "device/connection.h"
 #include "device/discovery.h"
 #include "device/scheduler.h"
@@ -20,7 +20,7 @@ inline constexpr int kSearchAfterUpgradeMs = 1000;
 struct TooOldFlowServices {
     device::Connection& connection;
     device::Discovery& discovery;
-    config::UiHost& ui;
+    config::UiQuestions& questions;  // the messages wait for their OK
     device::Scheduler& scheduler;
     device::Sleeper& sleeper;
     const texts::TextTables& texts;

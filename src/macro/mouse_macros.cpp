@@ -95,7 +95,8 @@ void MouseMacroMemory::CompactMemory() {
         blocks[s].assign(slots[s].length, 0);
         readBlock(slots[s].start, blocks[s]);
         done += slots[s].length;
-        s_.ui.showProgress(0.5 * static_cast<double>(done + 1) / static_cast<double>(total + 1));
+        s_.events.showProgress(0.5 * static_cast<double>(done + 1) /
+                               static_cast<double>(total + 1));
     }
 
     struct Move {
@@ -113,15 +114,15 @@ void MouseMacroMemory::CompactMemory() {
                    layout::encodeMacroDirectoryEntry(
                        {static_cast<std::uint16_t>(next), static_cast<std::uint16_t>(length)}));
         moves.push_back({slots[s].start, length, next});
-        s_.model.update([&](config::ConfigurationModel& m) {
+        s_.model.update(config::model_change::kMacros, [&](config::ConfigurationModel& m) {
             auto& target = m.macroSlots[s];
             target.entry = next + (target.entry - target.start);
             target.start = next;
         });
         next += length;
         done += length;
-        s_.ui.showProgress(0.5 +
-                           0.5 * static_cast<double>(done + 1) / static_cast<double>(total + 1));
+        s_.events.showProgress(0.5 + 0.5 * static_cast<double>(done + 1) /
+                                         static_cast<double>(total + 1));
     }
 
     // Every button that runs a macro from a moved block follows it, whichever slot's button it
@@ -142,7 +143,7 @@ void MouseMacroMemory::CompactMemory() {
             writeByte(layout::buttonP1Address(p, b), lowByte(moved));
             writeByte(layout::buttonP2Address(p, b), highByte(moved));
             writeByte(layout::buttonP3Address(p, b), 0);
-            s_.model.update([&](config::ConfigurationModel& m) {
+            s_.model.update(config::model_change::kButtons, [&](config::ConfigurationModel& m) {
                 auto& target = assignmentOf(m, p, b);
                 target.p1 = lowByte(moved);
                 target.p2 = highByte(moved);
@@ -164,11 +165,12 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
     const auto length = static_cast<std::uint32_t>(data.size() + kBlockOverhead);
 
     // The slot's old block counts as free space for its replacement.
-    const auto remembered = s_.model.update([&](config::ConfigurationModel& m) {
-        const auto old = m.macroSlots[s];
-        m.macroSlots[s].start = m.macroSlots[s].entry = m.macroSlots[s].length = 0;
-        return old;
-    });
+    const auto remembered =
+        s_.model.update(config::model_change::kMacros, [&](config::ConfigurationModel& m) {
+            const auto old = m.macroSlots[s];
+            m.macroSlots[s].start = m.macroSlots[s].entry = m.macroSlots[s].length = 0;
+            return old;
+        });
     // Buttons that ran the slot's old macro (or, for a slot that was empty, macro buttons still
     // waiting for one at address 0) run the new one. They are picked before the allocation: a
     // compaction may move another macro to the old entry address, and its buttons must stay
@@ -188,22 +190,21 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
     });
     const std::uint32_t address = length <= kLargestBlock ? AllocateBlock(length) : 0;
     if (address == 0) {
-        s_.model.update([&](config::ConfigurationModel& m) {
+        s_.model.update(config::model_change::kMacros, [&](config::ConfigurationModel& m) {
             auto& target = m.macroSlots[s];
             target.start = remembered.start;
             target.entry = remembered.entry;
             target.length = remembered.length;
             target.type = remembered.type;
         });
-        s_.ui.showMessage(s_.texts.msgStr[kLackOfSpaceText], s_.texts.macroEditorCapStr);
-        s_.ui.hideProgress();
-        s_.ui.redraw();
+        s_.events.showMessage(s_.texts.msgStr[kLackOfSpaceText], s_.texts.macroEditorCapStr);
+        s_.events.hideProgress();
         return false;
     }
 
     const std::uint32_t entry = address + kBlockOverhead;
     const auto name16 = nameField(name, 2 * kBlockNameCharacters);
-    s_.model.update([&](config::ConfigurationModel& m) {
+    s_.model.update(config::model_change::kMacros, [&](config::ConfigurationModel& m) {
         auto& target = m.macroSlots[s];
         target.start = address;
         target.entry = entry;
@@ -223,7 +224,7 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
         const auto piece =
             std::span(data).subspan(offset, std::min(kStepWritePiece, data.size() - offset));
         writeBlock(entry + static_cast<std::uint32_t>(offset), piece);
-        s_.ui.showProgress(static_cast<double>(offset + piece.size()) / (length + 1));
+        s_.events.showProgress(static_cast<double>(offset + piece.size()) / (length + 1));
     }
 
     const auto before = s_.model.snapshot();
@@ -239,16 +240,16 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
         writeByte(layout::buttonP2Address(p, b), now.p2);
         if (!wheel) writeByte(layout::buttonTypeAddress(p, b), now.type);
         const std::string text = functions::DescribeAssignment(s_.texts, now);
-        s_.model.update([&, p = p, b = b](config::ConfigurationModel& m) {
-            auto& button =
-                m.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(b)];
-            button.assignment = now;
-            button.text = text;
-        });
+        s_.model.update(
+            config::model_change::kButtons, [&, p = p, b = b](config::ConfigurationModel& m) {
+                auto& button =
+                    m.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(b)];
+                button.assignment = now;
+                button.text = text;
+            });
     }
     applyButtonsIfCurrent(runningOld);
-    s_.ui.hideProgress();
-    s_.ui.redraw();
+    s_.events.hideProgress();
     return true;
 }
 
@@ -259,13 +260,14 @@ void MouseMacroMemory::DeleteMouseMacro(int slot) {
     // An empty slot has nothing to delete; its entry 0 must not match buttons still waiting for
     // a macro.
     if (!s_.model.read([&](const auto& m) { return m.macroSlots[s].used(); })) return;
-    const auto removed = s_.model.update([&](config::ConfigurationModel& m) {
-        const auto old = m.macroSlots[s];
-        auto& target = m.macroSlots[s];
-        target.start = target.entry = target.length = 0;
-        target.name.clear();
-        return old;
-    });
+    const auto removed =
+        s_.model.update(config::model_change::kMacros, [&](config::ConfigurationModel& m) {
+            const auto old = m.macroSlots[s];
+            auto& target = m.macroSlots[s];
+            target.start = target.entry = target.length = 0;
+            target.name.clear();
+            return old;
+        });
     writeBlock(layout::macroDirectoryAddress(slot), layout::encodeMacroDirectoryEntry({}));
 
     const auto before = s_.model.snapshot();
@@ -284,7 +286,7 @@ void MouseMacroMemory::DeleteMouseMacro(int slot) {
             }
             // The factory assignment the load already resolved: clearing needs no further
             // exchange with the mouse.
-            s_.model.update([&](config::ConfigurationModel& m) {
+            s_.model.update(config::model_change::kButtons, [&](config::ConfigurationModel& m) {
                 auto& button =
                     m.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(b)];
                 button.assignment = m.defaultAssignments[static_cast<std::size_t>(b)];
@@ -294,12 +296,11 @@ void MouseMacroMemory::DeleteMouseMacro(int slot) {
         }
     }
     applyButtonsIfCurrent(changed);
-    s_.model.update([](config::ConfigurationModel& m) {
+    s_.model.update(config::model_change::kButtons, [](config::ConfigurationModel& m) {
         if (const auto* current = m.current()) {
             m.soleLeftClickButton = functions::SoleLeftClickButton(config::assignmentsOf(*current));
         }
     });
-    s_.ui.redraw();
 }
 
 void MouseMacroMemory::RenameMouseMacro(int slot, const std::string& name) {
@@ -316,10 +317,9 @@ void MouseMacroMemory::RenameMouseMacro(int slot, const std::string& name) {
         current.entry > current.start ? current.entry - current.start - 1 : 0);
     const auto field = nameField(name, fieldBytes & ~std::size_t{1});
     if (!field.empty()) writeBlock(current.start + 1, field);
-    s_.model.update([&](config::ConfigurationModel& m) {
+    s_.model.update(config::model_change::kMacros, [&](config::ConfigurationModel& m) {
         m.macroSlots[s].name = texts::utf8FromUtf16Le(field);
     });
-    s_.ui.redraw();
 }
 
 std::optional<UploadedMacro> MouseMacroMemory::UploadMacro(int slot) {
@@ -333,14 +333,14 @@ std::optional<UploadedMacro> MouseMacroMemory::UploadMacro(int slot) {
         const auto piece =
             std::span(block).subspan(offset, std::min(kReadPiece, block.size() - offset));
         readBlock(current.start + static_cast<std::uint32_t>(offset), piece);
-        s_.ui.showProgress(static_cast<double>(offset + piece.size()) / (block.size() + 1));
+        s_.events.showProgress(static_cast<double>(offset + piece.size()) / (block.size() + 1));
     }
     UploadedMacro macro{current.name, MacroType(current.type), {}};
     if (!block.empty()) {
         const std::size_t first = std::min<std::size_t>(1 + block[0], block.size());
         macro.steps = ParseSteps(std::span(block).subspan(first));
     }
-    s_.ui.hideProgress();
+    s_.events.hideProgress();
     return macro;
 }
 

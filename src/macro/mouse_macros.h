@@ -13,7 +13,7 @@
 #include <string>
 
 #include "config/model_store.h"
-#include "config/ui_host.h"
+#include "config/ui_events.h"
 #include "device/command_set.h"
 #include "macro/macro_step.h"
 #include "texts/text_tables.h"
@@ -30,7 +30,7 @@ inline constexpr std::size_t kReadPiece = 32;
 struct MacroMemoryServices {
     device::CommandSet& commands;
     config::ModelStore& model;
-    config::UiHost& ui;
+    config::UiEvents& events;
     const texts::TextTables& texts;
 };
 

@@ -48,7 +48,9 @@ TEST_F(ApplicationTable, ReplacingKeepsTheFlagAndTogglingNeedsAnApplication) {
     EXPECT_FALSE(entry(2).enabled);
     EXPECT_EQ(saves, 0);
 
-    model.update([](auto& m) { m.profiles[2].application = {"Old", "/old", false}; });
+    model.update(config::model_change::kApplications, [](auto& m) {
+        m.profiles[2].application = {"Old", "/old", false};
+    });
     replaceApplication(model, 2, chooses("/new"), answers(std::nullopt), nameOf, save);
     EXPECT_EQ(entry(2).path, "/old");
     EXPECT_EQ(saves, 0);

@@ -141,8 +141,10 @@ TEST_F(InjectedInputTest, AccelerationAndNudge) {
         }
         int calls = 0;
     } control;
-    struct Ui final : config::UiHost {
-        void redraw() override { ++redraws; }
+    struct Ui final : config::UiEvents {
+        void modelChanged(std::uint64_t revision, unsigned changes) override {
+            redraws += revision == 0 && changes == config::model_change::kShellSettings ? 1 : 0;
+        }
         int redraws = 0;
     } ui;
     EXPECT_TRUE(ApplyAccelerationOff(control, ui).switchedOff);

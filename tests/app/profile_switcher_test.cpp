@@ -26,7 +26,7 @@ protected:
         mouse->traffic().clear();
     }
     void link(int profile, std::string path, bool enabled = true) {
-        rig.model.update([&](config::ConfigurationModel& m) {
+        rig.model.update(config::model_change::kApplications, [&](config::ConfigurationModel& m) {
             m.profiles[static_cast<std::size_t>(profile)].application = {"", std::move(path),
                                                                          enabled};
         });
@@ -47,7 +47,7 @@ protected:
     }
 
     ScriptedForeground foreground;
-    ProfileSwitcher switcher{foreground, rig.model, rig.sync, rig.ui};
+    ProfileSwitcher switcher{foreground, rig.model, rig.sync};
     std::uint64_t nextWindow = 100;
 };
 

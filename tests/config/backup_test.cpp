@@ -207,7 +207,7 @@ TEST_F(BackupRestoreTest, RestoreWritesExactlyNBytesInPiecesOf32AndReloads) {
 }
 
 TEST_F(BackupRestoreTest, OlderVersionClearsTheApplicationsAndKeepsTheMemory) {
-    rig.model.update([](config::ConfigurationModel& m) {
+    rig.model.update(config::model_change::kApplications, [](config::ConfigurationModel& m) {
         m.profiles[1].application = {"Old", "/opt/old", true};
     });
     Bytes memory = mouse->memory();

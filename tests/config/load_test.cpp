@@ -181,7 +181,8 @@ TEST(LoadConfiguration, KeepsThePcSideChoices) {
     SyncRig rig;
     rig.plug();
     rig.sync.setXyIndependent(true);
-    rig.model.update([](auto& m) { m.profiles[1].application.path = "/usr/bin/game"; });
+    rig.model.update(config::model_change::kApplications,
+                     [](auto& m) { m.profiles[1].application.path = "/usr/bin/game"; });
     const auto model = rig.loaded();
     EXPECT_TRUE(model.xyIndependent);
     EXPECT_EQ(model.profiles[1].application.path, "/usr/bin/game");

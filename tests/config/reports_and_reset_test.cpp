@@ -77,7 +77,9 @@ TEST(Reset, RestoresTheResetImageAndReloads) {
     mouse->poke(0x201, 0x04);
     mouse->poke(0x202, 40);
     rig.sync.dragDpi(0, config::Axis::X, 99);  // pending when the reset starts
-    rig.model.update([](auto& m) { m.profiles[3].application = {"game", "/usr/bin/game", true}; });
+    rig.model.update(config::model_change::kApplications, [](auto& m) {
+        m.profiles[3].application = {"game", "/usr/bin/game", true};
+    });
     int settingsSaved = 0;
     rig.sync.setSaveSettingsHandler([&] { ++settingsSaved; });
 

@@ -16,14 +16,14 @@ namespace tq58n::test {
 
 // Called from the loader thread and the test's own thread alike, so it keeps its records
 // thread-safe.
-class RecordingUi final : public config::UiHost {
+class RecordingUi final : public config::UiEvents, public config::UiQuestions {
 public:
     void showProgress(double fraction) override {
         std::lock_guard lock(mutex);
         progress.push_back(fraction);
     }
     void hideProgress() override { ++hidden; }
-    void redraw() override { ++redraws; }
+    void modelChanged(std::uint64_t, unsigned) override { ++modelChanges; }
     void showMessage(const std::string& text, const std::string&) override {
         std::lock_guard lock(mutex);
         messages.push_back(text);
@@ -43,7 +43,7 @@ public:
 
     std::mutex mutex;  // guards the containers and `display`
     std::vector<double> progress;
-    std::atomic<int> hidden = 0, redraws = 0, editorsClosed = 0, broughtToFront = 0, loads = 0;
+    std::atomic<int> hidden = 0, modelChanges = 0, editorsClosed = 0, broughtToFront = 0, loads = 0;
     std::vector<std::string> messages, questions;
     bool answerYes = true;
     std::array<int, 3> display{-9, -9, -9};
@@ -57,7 +57,7 @@ struct SyncRig : VirtualRig {
     device::ManualScheduler scheduler;
     texts::TextTables texts;
     config::ConfigurationSync sync{
-        {commands, discovery, connection, model, ui, scheduler, sleeper, texts}};
+        {commands, discovery, connection, model, ui, ui, scheduler, sleeper, texts}};
 
     config::ConfigurationModel loaded() {
         EXPECT_EQ(sync.LoadConfiguration(), config::LoadOutcome::Loaded);

@@ -26,8 +26,6 @@ public:
     void sleepMs(int) override { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
 };
 
-class SilentUi final : public config::UiHost {};
-
 // A mouse whose firmware is too old to configure.
 std::shared_ptr<emulator::VirtualMouse> plugVersion24(test::SyncRig& rig) {
     emulator::VirtualMouseConfig config;

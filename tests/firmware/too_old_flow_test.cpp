@@ -10,15 +10,17 @@
 namespace tq58n::firmware {
 namespace {
 
-class FlowUi final : public config::UiHost {
+class FlowUi final : public config::UiQuestions {
 public:
-    void showMessage(const std::string& text, const std::string& caption) override {
+    bool acknowledge(const std::string& text, const std::string& caption) override {
         messages.push_back(text);
         captions.push_back(caption);
         if (onMessage) onMessage(static_cast<int>(messages.size()));
+        return !closing;
     }
     std::vector<std::string> messages, captions;
     std::function<void(int shown)> onMessage;
+    bool closing = false;  // the program ends: boxes close without OK
 };
 
 class TooOldFlowTest : public ::testing::Test {
@@ -89,6 +91,16 @@ TEST_F(TooOldFlowTest, TwoMiceRepeatTheMessageUntilOneIsLeft) {
     EXPECT_TRUE(runFlow());
     EXPECT_EQ(ui.messages, (std::vector<std::string>(3, rig.texts.upgradeStr[1])));
     EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(TooOldFlowTest, AMessageClosedBecauseTheProgramEndsStopsTheRepetition) {
+    emulator::VirtualMouseConfig config;
+    config.firmwareVersion = 24;
+    rig.plug(config);  // two mice: the message would repeat until one is unplugged
+    ui.onMessage = [&](int shown) { ui.closing = shown == 2; };
+    EXPECT_FALSE(runFlow());
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(TooOldFlowTest, MouseUnpluggedDuringTheMessageEndsWithoutDialog) {

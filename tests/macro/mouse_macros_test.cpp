@@ -102,7 +102,7 @@ TEST_F(MouseMacrosTest, NoRoomShowsLackOfSpaceAndWritesNothing) {
 TEST_F(MouseMacrosTest, AReplacedMacroMayReuseItsOwnSpace) {
     ASSERT_TRUE(memory.DownloadMacro(0, 8, "a", waits(15)));  // 64 bytes at 0x400
     // Another slot takes every other byte.
-    rig.model.update([](config::ConfigurationModel& m) {
+    rig.model.update(config::model_change::kMacros, [](config::ConfigurationModel& m) {
         m.macroSlots[1].start = 0x440;
         m.macroSlots[1].length = 7166 - 64;
     });
@@ -179,7 +179,7 @@ TEST_F(MouseMacrosTest, ACompactionDuringAReplacementLeavesOtherMacrosButtonsAlo
     ASSERT_TRUE(memory.DownloadMacro(0, 8, "replaced", waits(15, 1)));  // 64 bytes at 0x400
     ASSERT_TRUE(memory.DownloadMacro(1, 9, "kept", waits(15, 2)));      // 64 bytes at 0x440
     // Slot 2 fills the area but for 20 bytes at its end.
-    rig.model.update([](config::ConfigurationModel& m) {
+    rig.model.update(config::model_change::kMacros, [](config::ConfigurationModel& m) {
         m.macroSlots[2].start = 0x480;
         m.macroSlots[2].entry = 0x4A1;
         m.macroSlots[2].length = 7166 - 128 - 20;
@@ -266,7 +266,8 @@ TEST_F(MouseMacrosTest, RenameWritesOnlyTheNameField) {
     EXPECT_EQ(mouse->peek(0x421), 0x88);  // the steps are untouched
 
     // A block written elsewhere with an 8-byte name field keeps its steps too.
-    rig.model.update([](config::ConfigurationModel& m) { m.macroSlots[2].entry = 0x400 + 9; });
+    rig.model.update(config::model_change::kMacros,
+                     [](config::ConfigurationModel& m) { m.macroSlots[2].entry = 0x400 + 9; });
     memory.RenameMouseMacro(2, "Shortened");
     EXPECT_EQ(slot(2).name, "Shor");
     EXPECT_EQ(mouse->peek(0x409), 'c');  // the old name's bytes beyond the field remain

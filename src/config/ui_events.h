@@ -1,28 +1,29 @@
 #pragma once
-// What the configuration logic asks of whoever shows it: the tray application's windows,
-// tq58nctl, or a test. Called from the loader and worker threads as well as from the
-// user-interface thread; a windowed implementation posts to its own thread. Every method has a
-// do-nothing default so that a host implements only what it shows.
+// What the configuration logic tells whoever shows it: the tray application's windows,
+// tq58nctl, or a test. Every method may be called from any thread (the device thread, a
+// backend's reader thread) and must return at once: a windowed implementation posts to its own
+// thread, never waits for it. Every method has a do-nothing default so that a front end
+// implements only what it shows.
 
+#include <cstdint>
 #include <string>
 
 namespace tq58n::config {
 
-class UiHost {
+class UiEvents {
 public:
-    virtual ~UiHost() = default;
+    virtual ~UiEvents() = default;
 
     // The progress bar of long operations, 0 to 1; hidden again by hideProgress.
     virtual void showProgress(double /*fraction*/) {}
     virtual void hideProgress() {}
-    // The model changed: redraw what shows it.
-    virtual void redraw() {}
 
+    // The model changed: `revision` is the model's revision after the change, `changes` the
+    // model_change flags of what changed (a view whose copy is older reads the model again).
+    virtual void modelChanged(std::uint64_t /*revision*/, unsigned /*changes*/) {}
+
+    // A message box with OK that the operation does not wait for.
     virtual void showMessage(const std::string& /*text*/, const std::string& /*caption*/) {}
-    // A Yes/No question; anything but Yes counts as No.
-    virtual bool askYesNo(const std::string& /*text*/, const std::string& /*caption*/) {
-        return false;
-    }
 
     // Open editors close as if cancelled (the mouse went away or changed profile under them).
     virtual void closeEditors() {}
