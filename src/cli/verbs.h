@@ -32,5 +32,8 @@ int withMouse(const GlobalOptions& options, const Reporter& reporter,
 // The same without searching for the mouse first.
 int withBackend(const GlobalOptions& options, const Reporter& reporter,
                 const std::function<int(Session&)>& body);
+// Says that no mouse was found, with the system's reason when the mouse's interface could not be
+// opened (and the udev advice when the user lacks the rights); gives kNoMouse.
+int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Session& session);
 
 }  // namespace tq58n::cli

@@ -13,7 +13,7 @@ int withSession(const GlobalOptions& options, const Reporter& reporter, bool nee
     if (!needMouse || session->connect()) {
         result = body(*session);
     } else {
-        reporter.noMouse();
+        reportNoMouse(options, reporter, *session);
     }
     // The virtual mouse keeps whatever the command did to it, even when the command failed.
     if (const std::string saveError = session->save(); !saveError.empty()) {

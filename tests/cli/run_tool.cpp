@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,9 @@ private:
 ToolResult runTool(const std::vector<std::string>& args,
                    const std::vector<std::string>& environment) {
     const auto dir = std::filesystem::temp_directory_path();
-    const auto tag = std::to_string(::getpid());
+    // Runs may overlap (tests start two at once), so each has files of its own.
+    static std::atomic<int> runs{0};
+    const auto tag = std::to_string(::getpid()) + "-" + std::to_string(++runs);
     const auto outPath = dir / ("tq58nctl-test-" + tag + ".out");
     const auto errPath = dir / ("tq58nctl-test-" + tag + ".err");
 
