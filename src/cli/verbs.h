@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/reporter.h"
 #include "cli/session.h"
@@ -35,5 +38,9 @@ int withBackend(const GlobalOptions& options, const Reporter& reporter,
 // Says that no mouse was found, with the system's reason when the mouse's interface could not be
 // opened (and the udev advice when the user lacks the rights); gives kNoMouse.
 int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Session& session);
+// Its sentence when an interface that looked like the mouse could not be opened: "No device !!
+// permission denied on /dev/hidraw3: see the README's udev section. ..."; nullopt without one.
+std::optional<std::string> openFailureMessage(const std::vector<device::OpenFailure>& failures,
+                                              bool virtualMouse);
 
 }  // namespace tq58n::cli

@@ -22,19 +22,24 @@ bool lackOfRights(const device::OpenFailure& failure) {
 
 }  // namespace
 
+std::optional<std::string> openFailureMessage(const std::vector<device::OpenFailure>& failures,
+                                              bool virtualMouse) {
+    if (failures.empty()) return std::nullopt;
+    const device::OpenFailure& failure = failures.front();
+    if (lackOfRights(failure) && !virtualMouse) {
+        return "No device !! " + openFailureText(failure) + ": see the README's udev section. " +
+               platform::accessAdvice();
+    }
+    return "No device !! " + openFailureText(failure) + ".";
+}
+
 // No mouse was found: when an interface that looks like the mouse could not be opened, or a
 // device of the maker is plugged in but its nodes are closed to this user, say so and how to
 // open them, instead of only that no mouse is there.
 int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Session& session) {
-    const std::vector<device::OpenFailure> failures = session.discovery().openFailures();
-    if (!failures.empty()) {
-        const device::OpenFailure& failure = failures.front();
-        if (lackOfRights(failure) && !options.virtualMouse) {
-            return reporter.fail(kNoMouse, "No device !! " + openFailureText(failure) +
-                                               ": see the README's udev section. " +
-                                               platform::accessAdvice());
-        }
-        return reporter.fail(kNoMouse, "No device !! " + openFailureText(failure) + ".");
+    if (const auto message =
+            openFailureMessage(session.discovery().openFailures(), options.virtualMouse)) {
+        return reporter.fail(kNoMouse, *message);
     }
     if (options.virtualMouse) return reporter.noMouse();
     const std::vector<std::string> denied = platform::inaccessibleMakerNodes(build::kMakerVendorId);
