@@ -19,7 +19,9 @@ namespace {
 // yet (it is starting, or saving as it ends).
 constexpr std::chrono::milliseconds kAttachRetry{20};
 
-void tell(const std::string& sentence) { std::cerr << "tq58nctl: " << sentence << '\n' << std::flush; }
+void tell(const std::string& sentence) {
+    std::cerr << "tq58nctl: " << sentence << '\n' << std::flush;
+}
 
 }  // namespace
 
@@ -98,8 +100,8 @@ bool Session::attachVirtualMouse(const std::string& statePath, bool requireState
         const auto waited = std::chrono::steady_clock::now() - start;
         if (waited >= kLockTimeout) {
             error = "gave up waiting for the virtual mouse in '" + statePath +
-                    "': another process has held it for " +
-                    std::to_string(kLockTimeout.count()) + " seconds without serving it.";
+                    "': another process has held it for " + std::to_string(kLockTimeout.count()) +
+                    " seconds without serving it.";
             return false;
         }
         if (!told && waited >= kLockNoticeAfter) {

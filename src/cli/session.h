@@ -83,7 +83,7 @@ private:
     std::string statePath_;                          // set only when this process saves STATE
     std::shared_ptr<emulator::VirtualMouse> virtualMouse_;  // when the mouse lives here
     std::unique_ptr<device::HidBackend> base_;
-    platform::BackendClient* client_ = nullptr;  // base_, when another process serves STATE
+    platform::BackendClient* client_ = nullptr;        // base_, when another process serves STATE
     std::unique_ptr<platform::BackendServer> server_;  // goes before base_, which it serves
     std::unique_ptr<device::HidBackend> trace_;
     device::HidBackend* backend_ = nullptr;

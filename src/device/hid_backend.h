@@ -73,8 +73,8 @@ public:
 class [[nodiscard]] HidOpenResult {
 public:
     // A null handle counts as a failure without a known reason (EIO).
-    HidOpenResult(std::unique_ptr<HidHandle> handle);       // NOLINT: a handle is a success
-    HidOpenResult(HidStatus failure);                       // NOLINT: a status is a failure
+    HidOpenResult(std::unique_ptr<HidHandle> handle);  // NOLINT: a handle is a success
+    HidOpenResult(HidStatus failure);                  // NOLINT: a status is a failure
 
     explicit operator bool() const { return handle_ != nullptr; }
     HidHandle* operator->() const { return handle_.get(); }

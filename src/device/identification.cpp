@@ -62,7 +62,8 @@ std::optional<Discovery::OpenedMouse> Discovery::openIfMouse(const HidInterfaceI
         handle->cancel();
         return std::nullopt;
     }
-    return OpenedMouse{.handle = std::move(handle), .path = info.path, .reportLength = *reportLength};
+    return OpenedMouse{
+        .handle = std::move(handle), .path = info.path, .reportLength = *reportLength};
 }
 
 void Discovery::startWalk() {

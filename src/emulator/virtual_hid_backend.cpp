@@ -164,7 +164,8 @@ private:
 
 class VirtualDeviceGuard final : public device::DeviceGuard {
 public:
-    explicit VirtualDeviceGuard(std::shared_ptr<DeviceLockState> state) : state_(std::move(state)) {}
+    explicit VirtualDeviceGuard(std::shared_ptr<DeviceLockState> state)
+        : state_(std::move(state)) {}
     ~VirtualDeviceGuard() override { state_->release(); }
 
 private:
@@ -269,8 +270,8 @@ std::string VirtualHidBackend::addMouse(std::shared_ptr<VirtualMouse> mouse) {
 void VirtualHidBackend::addInterface(const HidInterfaceInfo& info,
                                      std::vector<std::uint8_t> identityString) {
     std::lock_guard lock(impl_->mutex);
-    impl_->entries.push_back({info, nullptr, false, std::move(identityString),
-                              std::make_shared<DeviceLockState>()});
+    impl_->entries.push_back(
+        {info, nullptr, false, std::move(identityString), std::make_shared<DeviceLockState>()});
 }
 
 std::vector<HidInterfaceInfo> VirtualHidBackend::enumerate() {

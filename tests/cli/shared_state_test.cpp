@@ -48,7 +48,8 @@ TEST_F(SharedState, TwoWritesAtOnceEndWithBothBlocksIntact) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const int a = 1 + round, b = 101 + round;
-        auto first = std::async(std::launch::async, [&] { return runTool(writeBlock("0x1000", a)); });
+        auto first =
+            std::async(std::launch::async, [&] { return runTool(writeBlock("0x1000", a)); });
         auto second =
             std::async(std::launch::async, [&] { return runTool(writeBlock("0x1100", b)); });
         const ToolResult one = first.get();
@@ -88,7 +89,8 @@ TEST_F(SharedState, VirtualPressReachesTheProcessServingState) {
     EXPECT_THAT(press.out, HasSubstr("status notification: 0b 0c"));
     {
         std::unique_lock guard(mutex);
-        ASSERT_TRUE(arrived.wait_for(guard, std::chrono::seconds(10), [&] { return !reports.empty(); }));
+        ASSERT_TRUE(
+            arrived.wait_for(guard, std::chrono::seconds(10), [&] { return !reports.empty(); }));
         EXPECT_EQ(reports[0][1], 0x0C);
     }
     EXPECT_EQ(mouse->live().profile, 1);

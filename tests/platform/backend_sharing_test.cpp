@@ -61,8 +61,8 @@ protected:
         std::filesystem::create_directories(dir_);
         socket_ = (dir_ / "m.state.sock").string();
         mousePath_ = backend_.addMouse(mouse_);
-        BackendServerResult served = serveBackend(
-            backend_, socket_, [this](int button) { return mouse_->press(button); });
+        BackendServerResult served =
+            serveBackend(backend_, socket_, [this](int button) { return mouse_->press(button); });
         ASSERT_TRUE(served.server) << served.error;
         server_ = std::move(served.server);
     }

@@ -52,9 +52,9 @@ public:
     }
 
     // Sends a request and gives the server's reply; nullopt once the server is gone.
-    std::optional<std::vector<std::uint8_t>> request(
-        const Writer& message, std::chrono::milliseconds extraWait = {},
-        const std::function<void()>& onWaiting = {}) {
+    std::optional<std::vector<std::uint8_t>> request(const Writer& message,
+                                                     std::chrono::milliseconds extraWait = {},
+                                                     const std::function<void()>& onWaiting = {}) {
         std::lock_guard one(requestMutex_);
         {
             std::lock_guard lock(mutex_);
@@ -302,7 +302,9 @@ public:
     device::DeviceLockResult lockDevice(const std::string& path,
                                         const device::LockWait& wait) override {
         Writer message(Kind::Lock);
-        message.text(path).number(milliseconds(wait.timeout)).number(milliseconds(wait.noticeAfter));
+        message.text(path)
+            .number(milliseconds(wait.timeout))
+            .number(milliseconds(wait.noticeAfter));
         const auto reply = connection_->request(message, wait.timeout, wait.notice);
         if (!reply) return {nullptr, device::HidStatus::failed(ENODEV)};
         Reader in(*reply);
