@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "device/vendor_notifications.h"
+
 namespace tq58n::app {
-namespace {
-
-constexpr std::size_t kStatusLength = 12;  // up to the device type in byte 11
-constexpr int kHighestLevel = 4;           // level values 5-7 show as level 4
-constexpr std::uint8_t kScrollModeBit = 0x80;
-
-}  // namespace
 
 void DisplayState::setEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
@@ -28,17 +23,18 @@ void DisplayState::setShown(int level, int profile) {
 }
 
 std::optional<int> DisplayState::OnStatusNotification(std::span<const std::uint8_t> report) {
-    if (report.size() < kStatusLength) return std::nullopt;
+    const std::optional<device::StatusReport> status = device::decodeStatusReport(report);
+    if (!status) return std::nullopt;
     std::lock_guard lock(mutex_);
-    x_ = report[3];
-    y_ = report[4];
+    x_ = status->xStep;
+    y_ = status->yStep;
     std::optional<int> changedValue;
-    if (const int value = report[8] * 256 + report[7]; value != pageValue_) {
+    if (const int value = status->pageValue; value != pageValue_) {
         pageValue_ = value;
         changedValue = value;
     }
-    const int level = std::min(report[2] & 7, kHighestLevel);
-    const int profile = report[5];
+    const int level = status->level;
+    const int profile = status->profile;
     if (profile != shownProfile_) {
         shownProfile_ = profile;
         if (enabled_) flags_ |= display_flag::kProfile;
@@ -48,7 +44,7 @@ std::optional<int> DisplayState::OnStatusNotification(std::span<const std::uint8
         if (enabled_) flags_ |= display_flag::kLevel;
     }
     // The scroll mode is marked whatever the setting; without a countdown it never shows.
-    if ((report[6] & kScrollModeBit) != 0) flags_ |= display_flag::kScrollMode;
+    if (status->scrollMode) flags_ |= display_flag::kScrollMode;
     dirty_ = true;
     if (enabled_) countdown_ = kDisplayTicks;
     return changedValue;

@@ -54,8 +54,8 @@ public:
     // against them.
     void setShown(int level, int profile);
 
-    // A status notification that has passed the vendor-report checks (type 12, device type 3,
-    // checksum). Gives the 16-bit value of bytes 7 and 8 when it changed (the main window's third
+    // A status notification (type 12, device type 3, checksum, a profile 0-4; anything else is
+    // ignored). Gives the 16-bit value of bytes 7 and 8 when it changed (the main window's third
     // page shows it).
     std::optional<int> OnStatusNotification(std::span<const std::uint8_t> report);
 

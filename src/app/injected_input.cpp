@@ -4,25 +4,22 @@
 #include <limits>
 #include <utility>
 
-#include "device/protocol.h"
+#include "device/vendor_notifications.h"
 
 namespace tq58n::app {
 namespace {
 
-constexpr std::size_t kTiltByte = 9;
 constexpr std::size_t kLargestReport = 1000;  // raw input of this size or more is ignored
 
 }  // namespace
 
 void InjectedInput::OnTiltTouchNotification(std::span<const std::uint8_t> report) {
-    // Byte 9 must be there: a shorter report is ignored rather than read past its end.
-    if (report.size() <= kTiltByte || report.size() >= kLargestReport) return;
-    if (report[0] != device::notification::kTiltTouch ||
-        report[1] != device::notification::kTiltTouch) {
-        return;
-    }
-    const bool touch = (report[2] & 1) != 0;
-    const int tilt = static_cast<std::int8_t>(report[kTiltByte]);
+    if (report.size() >= kLargestReport) return;
+    // The tilt byte must be there: a shorter report is ignored rather than read past its end.
+    const std::optional<device::TiltTouchReport> decoded = device::decodeTiltTouch(report);
+    if (!decoded) return;
+    const bool touch = decoded->touchHeld;
+    const int tilt = decoded->tilt;
     {
         std::lock_guard lock(mutex_);
         if (touch != touch_) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/firmware_upgrade.h"
+#include "cli/user_texts.h"
 #include "cli/verbs.h"
 #include "firmware/too_old_flow.h"
 
@@ -19,8 +20,10 @@ bool CliUiHost::askYesNo(const std::string& text, const std::string& caption) {
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
 }
 
-ConfiguredMouse::ConfiguredMouse(Session& s, const Reporter& reporter, bool assumeYes)
+ConfiguredMouse::ConfiguredMouse(Session& s, const Reporter& reporter, bool assumeYes,
+                                 texts::TextTables userTexts)
     : session(s),
+      texts(std::move(userTexts)),
       ui(reporter, assumeYes),
       sync({session.commands(), session.discovery(), session.connection(), model, ui, scheduler,
             session.link().sleeper(), texts}) {}
@@ -29,7 +32,7 @@ int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
                       const std::function<int(ConfiguredMouse&)>& body, bool assumeYes,
                       bool upgradeTooOld) {
     return withBackend(options, reporter, [&](Session& session) {
-        ConfiguredMouse mouse(session, reporter, assumeYes);
+        ConfiguredMouse mouse(session, reporter, assumeYes, userTexts(options.language));
         bool upgraded = false;
         std::optional<config::LoadOutcome> reloaded;
         if (upgradeTooOld) {

@@ -28,7 +28,8 @@ private:
 };
 
 struct ConfiguredMouse {
-    ConfiguredMouse(Session& session, const Reporter& reporter, bool assumeYes);
+    ConfiguredMouse(Session& session, const Reporter& reporter, bool assumeYes,
+                    texts::TextTables userTexts);
 
     Session& session;
     texts::TextTables texts;

@@ -105,12 +105,12 @@ firmware::ImageSource imageSource(std::optional<std::vector<std::uint8_t>> fileI
 }
 
 firmware::UpgradeResult runUpgradeDialog(Session& session, const Reporter& reporter,
+                                         const texts::TextTables& texts,
                                          const firmware::ImageSource& image,
                                          std::vector<std::string>& messages) {
     device::Sleeper& sleeper = session.link().sleeper();
     firmware::IspProgrammer programmer(session.backend(), sleeper);
     TerminalUpgradeView view(reporter, messages);
-    const texts::TextTables texts;
     firmware::UpgradeSettings settings;
     settings.virtualTarget = session.isVirtual();
     const firmware::UpgradeResult result =
@@ -137,7 +137,7 @@ bool upgradeTooOldFirmware(ConfiguredMouse& mouse, const Reporter& reporter, boo
         [&] {
             std::vector<std::string> shown;
             const firmware::UpgradeResult result =
-                runUpgradeDialog(session, reporter, imageSource(std::nullopt), shown);
+                runUpgradeDialog(session, reporter, mouse.texts, imageSource(std::nullopt), shown);
             for (const std::string& text : shown) std::cerr << text << '\n';
             endedWithOk =
                 result.endedWithOk() && result.outcome == firmware::UpgradeOutcome::Succeeded;

@@ -26,6 +26,7 @@ firmware::ImageSource imageSource(std::optional<std::vector<std::uint8_t>> fileI
 // Runs the upgrade dialog's worker on the session's mouse with a progress bar; the messages it
 // shows are collected in messages.
 firmware::UpgradeResult runUpgradeDialog(Session& session, const Reporter& reporter,
+                                         const texts::TextTables& texts,
                                          const firmware::ImageSource& image,
                                          std::vector<std::string>& messages);
 

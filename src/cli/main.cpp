@@ -23,6 +23,12 @@ int main(int argc, char** argv) {
     virtualOption->option_text("[=STATE]");
     app.add_flag("--trace", options.trace, "Print every feature report on standard error");
     app.add_flag("--json", options.json, "Machine-readable output");
+    int language = 0;
+    auto* languageOption = app.add_option(
+        "--language", language,
+        "Language id of the printed texts, as in language.ini (1033 English, 1041 Japanese); "
+        "default: the language of set.ini");
+    languageOption->option_text("ID");
 
     Action selected;
     addDeviceVerbs(app, selected);
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
     }
 
     options.virtualMouse = virtualOption->count() > 0;
+    if (languageOption->count() > 0) options.language = language;
     // The flag takes its STATE only in the --virtual-mouse=STATE spelling, so that a verb that
     // follows it is never taken for a file name.
     constexpr std::string_view kWithState = "--virtual-mouse=";

@@ -30,6 +30,7 @@ struct GlobalOptions {
     std::string statePath;  // with virtualMouse: where the virtual mouse lives; may be empty
     bool trace = false;
     bool json = false;
+    std::optional<int> language;  // --language: language id of the printed texts
 };
 
 // How long a command waits for a lock that another process holds, and when it says so.

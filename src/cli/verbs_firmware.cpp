@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/firmware_upgrade.h"
+#include "cli/user_texts.h"
 #include "cli/verbs.h"
 #include "firmware/firmware_image.h"
 #include "firmware/isp_status.h"
@@ -86,6 +87,7 @@ struct UpgradeArgs {
 };
 
 int runUpgrade(const UpgradeArgs& args, const GlobalOptions& options, const Reporter& reporter) {
+    const texts::TextTables texts = userTexts(options.language);
     // The image is checked before the mouse is touched.
     std::optional<std::vector<std::uint8_t>> fileImage;
     if (!args.image.empty()) {
@@ -117,7 +119,7 @@ int runUpgrade(const UpgradeArgs& args, const GlobalOptions& options, const Repo
         CliUiHost ask(reporter, args.yes);
         if (!ask.askYesNo("Upgrade the firmware of the mouse (version " + std::to_string(before) +
                               ") now? Do not unplug the mouse while the upgrade runs.",
-                          texts::TextTables().upgradeStr[4])) {
+                          texts.upgradeStr[4])) {
             return reporter.fail(kFailed, "The firmware was not upgraded.");
         }
 
@@ -125,7 +127,7 @@ int runUpgrade(const UpgradeArgs& args, const GlobalOptions& options, const Repo
         session.connection().setDevicePath({});
         std::vector<std::string> messages;
         const firmware::UpgradeResult result =
-            runUpgradeDialog(session, reporter, imageSource(std::move(fileImage)), messages);
+            runUpgradeDialog(session, reporter, texts, imageSource(std::move(fileImage)), messages);
         session.connection().upgrading = false;
 
         const std::string detail = " (status " + std::to_string(result.status) + ": " +

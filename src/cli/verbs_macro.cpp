@@ -9,6 +9,7 @@
 #include "cli/configured_mouse.h"
 #include "cli/hex.h"
 #include "cli/parse.h"
+#include "cli/user_texts.h"
 #include "cli/verbs.h"
 #include "functions/function_list.h"
 #include "macro/macro_file.h"
@@ -151,7 +152,7 @@ int runStore(const StoreArgs& args, const GlobalOptions& options, const Reporter
     if (!args.mode.empty() && !(mode = parseMode(args.mode))) {
         return reporter.fail(kUsage, "--mode is once, loop or firekey.");
     }
-    const texts::TextTables texts;
+    const texts::TextTables texts = userTexts(options.language);
     const auto read = macro::ReadMacroFile(args.file);
     if (const auto* error = std::get_if<macro::MacroFileError>(&read)) {
         return reporter.fail(kFailed,
@@ -315,8 +316,8 @@ int runRename(const std::string& slotText, const std::string& name, const Global
     });
 }
 
-int runFileShow(const std::string& path, const Reporter& reporter) {
-    const texts::TextTables texts;
+int runFileShow(const std::string& path, const GlobalOptions& options, const Reporter& reporter) {
+    const texts::TextTables texts = userTexts(options.language);
     const auto read = macro::ReadMacroFile(path);
     if (const auto* error = std::get_if<macro::MacroFileError>(&read)) {
         return reporter.fail(kFailed,
@@ -414,8 +415,8 @@ void addMacroVerbs(CLI::App& app, Action& selected) {
     auto* show = file->add_subcommand("show", "Name, mode, saved time and steps of a macro file");
     show->add_option("FILE", *path, "Macro file (.mf)")->required();
     show->callback([&selected, path] {
-        selected = [path](const GlobalOptions&, const Reporter& r) {
-            return runFileShow(*path, r);
+        selected = [path](const GlobalOptions& o, const Reporter& r) {
+            return runFileShow(*path, o, r);
         };
     });
 }

@@ -105,8 +105,10 @@ int runPress(const PressArgs& args, const Reporter& reporter) {
     }
     // The press reaches the process that serves STATE, or STATE itself when nobody does.
     std::string error;
-    const auto session =
-        Session::open(GlobalOptions{.virtualMouse = true, .statePath = args.path}, error, true);
+    GlobalOptions options;
+    options.virtualMouse = true;
+    options.statePath = args.path;
+    const auto session = Session::open(options, error, true);
     if (!session) return reporter.fail(kFailed, error);
     const auto pressed = session->pressVirtualButton(*button);
     if (error = session->save(); !error.empty()) return reporter.fail(kFailed, error);

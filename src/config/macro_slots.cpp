@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::uint32_t kReservedBelowArea = 1025;  // configuration area plus the top byte
 
-std::uint32_t u16At(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8);
-}
-
 }  // namespace
 
 int FreeMemory(const MacroSlotTable& slots, std::uint32_t memoryTop, std::optional<int> leaveOut) {
@@ -32,9 +28,10 @@ MacroSlotTable LoadMacroSlots(device::CommandSet& commands,
     MacroSlotTable slots;
     for (int s = 0; s < layout::kMacroSlotCount; ++s) {
         MacroSlot& slot = slots[static_cast<std::size_t>(s)];
-        const std::size_t directory = layout::macroDirectoryAddress(s);
-        slot.start = u16At(image, directory);
-        slot.length = u16At(image, directory + 2);
+        const auto entry = layout::decodeMacroDirectoryEntry(
+            image.subspan(layout::macroDirectoryAddress(s), layout::kMacroDirectoryEntrySize));
+        slot.start = entry.start;
+        slot.length = entry.length;
         const std::uint8_t mode = image[layout::macroTypeAddress(s)];
         slot.type = mode >= 8 && mode <= 10 ? mode : kMacroTypeOnce;
         if (slot.used()) {

@@ -1,56 +1,84 @@
 #include "device/answers.h"
 
-namespace tq58n::device::decode {
+#include "device/memory_map.h"
+
+namespace tq58n::device {
 
 namespace {
 
-constexpr std::size_t kFirmwareVersionByte = 5;
-constexpr std::size_t kFeatureVariantByte = 6;
-constexpr std::size_t kDpiStepCountByte = 8;
+namespace at = answer_byte;
 
-constexpr std::size_t kStateValueByte = 2;  // four bytes, low byte first
-constexpr std::size_t kStateByte6 = 6;
-constexpr std::size_t kStateByte7 = 7;
-
-constexpr std::size_t kProfileCountByte = 2;
-constexpr std::size_t kDpiLevelCountByte = 3;
-
-constexpr std::size_t kButtonTypeByte = 2;  // then p1, p2, p3
+constexpr std::size_t kStateValueBytes = 4;
 constexpr std::uint8_t kLastButtonType = 26;
 constexpr std::uint8_t kFallbackButtonType = 1;
 
-constexpr std::size_t kDpiStateByte = 2;
-constexpr std::size_t kProfileByte = 7;
-
 }  // namespace
 
+namespace decode {
+
 MouseIdentity Identity(const FeatureReport& answer) {
-    return MouseIdentity{.firmwareVersion = answer[kFirmwareVersionByte],
-                         .featureVariant = answer[kFeatureVariantByte],
-                         .dpiStepCount = answer[kDpiStepCountByte]};
+    return MouseIdentity{.firmwareVersion = answer[at::kFirmwareVersion],
+                         .featureVariant = answer[at::kFeatureVariant],
+                         .dpiStepCount = answer[at::kDpiStepCount]};
 }
 
 QueryStateAnswer QueryState(const FeatureReport& answer) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 4; i-- > 0;) value = (value << 8) | answer[kStateValueByte + i];
-    return QueryStateAnswer{
-        .value = value, .byte6 = answer[kStateByte6], .byte7 = answer[kStateByte7]};
+    return QueryStateAnswer{.value = littleEndianAt(answer, at::kStateValue, kStateValueBytes),
+                            .byte6 = answer[at::kStateByte6],
+                            .byte7 = answer[at::kStateByte7]};
 }
 
 Counts QueryCounts(const FeatureReport& answer) {
-    return Counts{.profiles = answer[kProfileCountByte], .dpiLevels = answer[kDpiLevelCountByte]};
+    return Counts{.profiles = answer[at::kProfileCount], .dpiLevels = answer[at::kDpiLevelCount]};
 }
 
 ButtonBytes ButtonDefault(const FeatureReport& answer) {
-    const std::uint8_t type = answer[kButtonTypeByte];
+    const std::uint8_t type = answer[at::kButtonType];
     return ButtonBytes{.type = type > kLastButtonType ? kFallbackButtonType : type,
-                       .p1 = answer[kButtonTypeByte + 1],
-                       .p2 = answer[kButtonTypeByte + 2],
-                       .p3 = answer[kButtonTypeByte + 3]};
+                       .p1 = answer[at::kButtonP1],
+                       .p2 = answer[at::kButtonP2],
+                       .p3 = answer[at::kButtonP3]};
 }
 
 Status ReadStatus(const FeatureReport& answer) {
-    return Status{.dpiState = answer[kDpiStateByte], .profile = answer[kProfileByte]};
+    const int profile = answer[at::kProfile];
+    return Status{.dpiState = answer[at::kDpiState],
+                  .profile = profile < memory_map::kProfileCount ? profile : 0};
 }
 
-}  // namespace tq58n::device::decode
+}  // namespace decode
+
+namespace encode {
+
+void Identity(const MouseIdentity& identity, FeatureReport& answer) {
+    answer[at::kFirmwareVersion] = static_cast<std::uint8_t>(identity.firmwareVersion);
+    answer[at::kFeatureVariant] = static_cast<std::uint8_t>(identity.featureVariant);
+    answer[at::kDpiStepCount] = static_cast<std::uint8_t>(identity.dpiStepCount);
+}
+
+void QueryState(const QueryStateAnswer& state, FeatureReport& answer) {
+    putLittleEndian(answer, at::kStateValue, state.value, kStateValueBytes);
+    answer[at::kStateByte6] = state.byte6;
+    answer[at::kStateByte7] = state.byte7;
+}
+
+void QueryCounts(const Counts& counts, FeatureReport& answer) {
+    answer[at::kProfileCount] = static_cast<std::uint8_t>(counts.profiles);
+    answer[at::kDpiLevelCount] = static_cast<std::uint8_t>(counts.dpiLevels);
+}
+
+void ButtonDefault(const ButtonBytes& button, FeatureReport& answer) {
+    answer[at::kButtonType] = button.type;
+    answer[at::kButtonP1] = button.p1;
+    answer[at::kButtonP2] = button.p2;
+    answer[at::kButtonP3] = button.p3;
+}
+
+void ReadStatus(const Status& status, FeatureReport& answer) {
+    answer[at::kDpiState] = status.dpiState;
+    answer[at::kProfile] = static_cast<std::uint8_t>(status.profile);
+}
+
+}  // namespace encode
+
+}  // namespace tq58n::device

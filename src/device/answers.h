@@ -1,10 +1,12 @@
 #pragma once
-// Where the command set's answers keep the values the program uses. Each decoder reads one
-// completed answer report; a lost answer is all zeros and decodes as zeros.
+// The values the program uses from the command set's answers. Each decoder reads one completed
+// answer report; a lost answer is all zeros and decodes as zeros. The encoders write the same
+// positions, for the virtual mouse that answers.
 
 #include "device/command_set.h"
 #include "device/connection.h"
 #include "device/protocol.h"
+#include "device/report_layout.h"
 
 namespace tq58n::device::decode {
 
@@ -16,9 +18,21 @@ QueryStateAnswer QueryState(const FeatureReport& answer);
 Counts QueryCounts(const FeatureReport& answer);
 // Read button default (0/2/4): a type above the catalogue's last type reads as 1.
 ButtonBytes ButtonDefault(const FeatureReport& answer);
-// Read status (4/0): DPI state byte and current profile index.
+// Read status (4/0): DPI state byte and current profile index. A profile index the mouse cannot
+// have (5 or more) reads as 0, as a lost answer does.
 Status ReadStatus(const FeatureReport& answer);
 // Read memory (5/0): the first of the seven bytes from the requested address on.
-inline constexpr std::size_t kMemoryDataByte = 2;
+inline constexpr std::size_t kMemoryDataByte = answer_byte::kMemoryData;
 
 }  // namespace tq58n::device::decode
+
+namespace tq58n::device::encode {
+
+// Each fills its values into an answer whose status byte the caller has set.
+void Identity(const MouseIdentity& identity, FeatureReport& answer);
+void QueryState(const QueryStateAnswer& state, FeatureReport& answer);
+void QueryCounts(const Counts& counts, FeatureReport& answer);
+void ButtonDefault(const ButtonBytes& button, FeatureReport& answer);
+void ReadStatus(const Status& status, FeatureReport& answer);
+
+}  // namespace tq58n::device::encode

@@ -2,35 +2,27 @@
 // in byte 7; the exchange adds the report id and the checksum.
 
 #include "device/command_set.h"
+#include "device/report_layout.h"
 
 namespace tq58n::device::request {
 
 namespace {
 
-constexpr std::size_t kCodeByte = 1;
-constexpr std::size_t kSubByte = 2;
-constexpr std::size_t kFirstArgumentByte = 3;  // arguments take bytes 3 to 6
-constexpr std::size_t kMarkerByte = 7;
+namespace at = request_byte;
 constexpr std::uint8_t kHostModeOn = 1;
 
-struct Arguments {
-    std::uint8_t a3 = 0, a4 = 0, a5 = 0, a6 = 0;
-};
-
-FeatureReport make(std::uint8_t code, std::uint8_t sub, Arguments args = {}) {
+FeatureReport make(std::uint8_t code, std::uint8_t sub) {
     FeatureReport report{};
-    report[kCodeByte] = code;
-    report[kSubByte] = sub;
-    report[kFirstArgumentByte] = args.a3;
-    report[kFirstArgumentByte + 1] = args.a4;
-    report[kFirstArgumentByte + 2] = args.a5;
-    report[kFirstArgumentByte + 3] = args.a6;
-    report[kMarkerByte] = kRequestMarker;
+    report[at::kCode] = code;
+    report[at::kSub] = sub;
+    report[at::kMarker] = kRequestMarker;
     return report;
 }
 
-constexpr std::uint8_t byteOf(std::uint32_t value, int index) {
-    return static_cast<std::uint8_t>(value >> (8 * index));
+FeatureReport make(std::uint8_t code, std::uint8_t sub, std::size_t position, std::uint8_t value) {
+    FeatureReport report = make(code, sub);
+    report[position] = value;
+    return report;
 }
 
 }  // namespace
@@ -40,27 +32,33 @@ FeatureReport Identify() {
 }
 
 FeatureReport SetMode(std::uint8_t mode) {
-    return make(command::kDevice, sub::kSetMode, {.a3 = mode});
+    return make(command::kDevice, sub::kSetMode, at::kMode, mode);
 }
 
 FeatureReport QueryState() {
-    return make(command::kDevice, sub::kQuery, {.a3 = sub::kQueryState});
+    return make(command::kDevice, sub::kQuery, at::kQuerySelector, sub::kQueryState);
 }
 
 FeatureReport QueryCounts() {
-    return make(command::kDevice, sub::kQuery, {.a3 = sub::kQueryCounts});
+    return make(command::kDevice, sub::kQuery, at::kQuerySelector, sub::kQueryCounts);
 }
 
 FeatureReport ReadButtonDefault(std::uint8_t button) {
-    return make(command::kDevice, sub::kQuery, {.a3 = sub::kQueryButtonDefault, .a4 = button});
+    FeatureReport report =
+        make(command::kDevice, sub::kQuery, at::kQuerySelector, sub::kQueryButtonDefault);
+    report[at::kQueryButton] = button;
+    return report;
 }
 
 FeatureReport SetProfileColour(std::uint8_t profile, std::uint8_t colour) {
-    return make(command::kDevice, sub::kSetProfileColour, {.a3 = profile, .a4 = colour});
+    FeatureReport report =
+        make(command::kDevice, sub::kSetProfileColour, at::kColourProfile, profile);
+    report[at::kColour] = colour;
+    return report;
 }
 
 FeatureReport HostMode() {
-    return make(command::kHost, sub::kHostMode, {.a3 = kHostModeOn});
+    return make(command::kHost, sub::kHostMode, at::kMode, kHostModeOn);
 }
 
 FeatureReport ReadStatus() {
@@ -68,15 +66,18 @@ FeatureReport ReadStatus() {
 }
 
 FeatureReport SetLiveResolution(std::uint8_t level, std::uint8_t xStep, std::uint8_t yStep) {
-    return make(command::kLive, sub::kSetLiveResolution, {.a3 = level, .a4 = xStep, .a5 = yStep});
+    FeatureReport report = make(command::kLive, sub::kSetLiveResolution, at::kLevel, level);
+    report[at::kXStep] = xStep;
+    report[at::kYStep] = yStep;
+    return report;
 }
 
 FeatureReport SetDpiState(std::uint8_t dpiState) {
-    return make(command::kLive, sub::kSetDpiState, {.a3 = dpiState});
+    return make(command::kLive, sub::kSetDpiState, at::kDpiState, dpiState);
 }
 
 FeatureReport SelectProfile(std::uint8_t profile) {
-    return make(command::kLive, sub::kSelectProfile, {.a3 = profile});
+    return make(command::kLive, sub::kSelectProfile, at::kProfile, profile);
 }
 
 FeatureReport StartLiftCalibration() {
@@ -88,34 +89,36 @@ FeatureReport StopLiftCalibration() {
 }
 
 FeatureReport SetLiftCalibration(std::uint16_t value) {
-    return make(command::kLive, sub::kSetLiftCalibration,
-                {.a3 = byteOf(value, 0), .a4 = byteOf(value, 1)});
+    FeatureReport report = make(command::kLive, sub::kSetLiftCalibration);
+    putLittleEndian(report, at::kLiftCalibration, value, 2);
+    return report;
 }
 
 FeatureReport ReadMemory(std::uint32_t address) {
-    return make(command::kMemory, sub::kReadMemory,
-                {.a3 = byteOf(address, 0), .a4 = byteOf(address, 1), .a5 = byteOf(address, 2)});
+    FeatureReport report = make(command::kMemory, sub::kReadMemory);
+    putLittleEndian(report, at::kAddress, address, 3);
+    return report;
 }
 
 FeatureReport WriteMemoryByte(std::uint16_t address, std::uint8_t value) {
-    return make(command::kMemory, sub::kWriteMemoryByte,
-                {.a3 = byteOf(address, 0), .a4 = byteOf(address, 1), .a6 = value});
+    FeatureReport report = make(command::kMemory, sub::kWriteMemoryByte, at::kWriteValue, value);
+    putLittleEndian(report, at::kAddress, address, 2);
+    return report;
 }
 
 FeatureReport CommitStagedData(std::uint32_t address, std::uint8_t length) {
-    return make(command::kMemory, sub::kCommitStagedData,
-                {.a3 = byteOf(address, 0),
-                 .a4 = byteOf(address, 1),
-                 .a5 = byteOf(address, 2),
-                 .a6 = length});
+    FeatureReport report =
+        make(command::kMemory, sub::kCommitStagedData, at::kCommitLength, length);
+    putLittleEndian(report, at::kAddress, address, 3);
+    return report;
 }
 
 FeatureReport ApplyConfiguration() {
-    return make(command::kApply, sub::kApplyConfiguration, {.a6 = kApplyArgument});
+    return make(command::kApply, sub::kApplyConfiguration, at::kApplyArgument, kApplyArgument);
 }
 
 FeatureReport ApplyButtons() {
-    return make(command::kApply, sub::kApplyButtons, {.a6 = kApplyArgument});
+    return make(command::kApply, sub::kApplyButtons, at::kApplyArgument, kApplyArgument);
 }
 
 }  // namespace tq58n::device::request

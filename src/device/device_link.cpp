@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "device/report_layout.h"
+
 namespace tq58n::device {
 
 namespace {
@@ -23,8 +25,9 @@ std::optional<std::size_t> carriedLength(int length) {
 // One feature read into the first `length` bytes of report. True when the read worked and the
 // mouse's busy bit is clear; a failed read counts as busy.
 bool readNotBusy(HidHandle& handle, FeatureReport& report, std::size_t length) {
-    report[0] = 0;  // report id to fetch
-    return handle.getFeature(std::span(report.data(), length)).ok() && (report[1] & kBusyBit) == 0;
+    report[answer_byte::kReportId] = 0;  // report id to fetch
+    return handle.getFeature(std::span(report.data(), length)).ok() &&
+           (report[answer_byte::kStatus] & kBusyBit) == 0;
 }
 
 std::string lockKey(const std::string& path) {
@@ -114,7 +117,8 @@ ExchangeOutcome DeviceLink::TransactByPath(FeatureReport& request, FeatureReport
 ExchangeOutcome DeviceLink::exchange(HidHandle& handle, FeatureReport& request,
                                      FeatureReport& answer, std::size_t length, int delayMs) {
     // Staged data fills byte 8 with data, so only the other commands carry a checksum.
-    if (request[1] != command::kStageData) request[8] = requestChecksum(request);
+    if (request[request_byte::kCode] != command::kStageData)
+        request[request_byte::kChecksum] = requestChecksum(request);
 
     std::lock_guard lock(deviceLock_);
 
@@ -129,7 +133,7 @@ ExchangeOutcome DeviceLink::exchange(HidHandle& handle, FeatureReport& request,
         sleeper_.sleepMs(kPollIntervalMs);
     }
 
-    request[0] = 0;  // report id
+    request[request_byte::kReportId] = 0;
     // A refused request is not acted on: the answer poll then times out or reads whatever
     // report the mouse offers, as it always has.
     static_cast<void>(handle.setFeature(std::span<const std::uint8_t>(request.data(), length)));
@@ -145,7 +149,7 @@ ExchangeOutcome DeviceLink::exchange(HidHandle& handle, FeatureReport& request,
         }
         sleeper_.sleepMs(kPollIntervalMs);
     }
-    answer[1] &= kStatusMask;
+    answer[answer_byte::kStatus] &= kStatusMask;
 
     sleeper_.sleepMs(delayMs > kShortDelayLimitMs ? 2 : 1);
     handle.cancel();

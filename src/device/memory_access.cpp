@@ -10,8 +10,6 @@ namespace tq58n::device {
 
 namespace {
 
-constexpr std::size_t kStageOffsetByte = 2;
-constexpr std::size_t kStageDataByte = 3;  // six data bytes in 3 to 8
 constexpr int kBeforeCommitMs = 1;
 constexpr int kAfterCommitMs = 2;
 
@@ -58,12 +56,12 @@ bool CommandSet::WriteChunk(std::uint32_t address, std::span<const std::uint8_t>
     // One report is reused: a position past the end of the source is not read from it and keeps
     // what the previous stage report carried there (zeros in the first).
     FeatureReport stage{};
-    stage[1] = command::kStageData;
+    stage[request_byte::kCode] = command::kStageData;
     for (std::size_t offset = 0; offset < source.size(); offset += kStageBytesPerReport) {
-        stage[kStageOffsetByte] = static_cast<std::uint8_t>(offset);
+        stage[request_byte::kStageOffset] = static_cast<std::uint8_t>(offset);
         const std::size_t count = std::min(kStageBytesPerReport, source.size() - offset);
         std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(offset), count,
-                    stage.begin() + kStageDataByte);
+                    stage.begin() + request_byte::kStageData);
         FeatureReport answer;
         allMade = exchangeMade(send(stage, answer, delay::kNoAnswer)) && allMade;
     }

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
-#include "emulator/memory_layout.h"
+#include "device/memory_map.h"
 #include "emulator/mouse_firmware.h"
 
 namespace tq58n::emulator {
+
+namespace layout = device::memory_map;
 
 namespace {
 
@@ -37,11 +39,11 @@ bool isVirtualKey(const ButtonBytes& function) {
 }  // namespace
 
 ButtonBytes MouseFirmware::assignment(int button) const {
-    const std::uint32_t record = layout::profileRecord(live_.profile);
-    const auto b = static_cast<std::uint32_t>(button);
-    const ButtonBytes stored{
-        peek(record + layout::kButtonTypes + b), peek(record + layout::kButtonP1 + b),
-        peek(record + layout::kButtonP2 + b), peek(record + layout::kButtonP3 + b)};
+    const int profile = live_.profile;
+    const ButtonBytes stored{peek(layout::buttonTypeAddress(profile, button)),
+                             peek(layout::buttonP1Address(profile, button)),
+                             peek(layout::buttonP2Address(profile, button)),
+                             peek(layout::buttonP3Address(profile, button))};
     return stored.type == kFactoryDefault ? config_.factoryButtons[button] : stored;
 }
 
@@ -54,9 +56,9 @@ bool MouseFirmware::levelEnabled(int level) const {
 }
 
 bool MouseFirmware::profileEnabled(int profile) const {
-    const std::uint32_t record = layout::profileRecord(profile);
-    return peek(record + layout::kProfileState) == layout::kProfileEnabled &&
-           peek(record + layout::kProfileMarker) == layout::kProfileEnabled;
+    const std::uint32_t record = layout::profileAddress(profile);
+    return peek(record + layout::record::kState) == layout::kProfileEnabled &&
+           peek(record + layout::record::kMarker) == layout::kProfileEnabled;
 }
 
 // Moves to the next enabled level up (+1) or down (-1); at the end it stays, or wraps around
@@ -92,8 +94,8 @@ Notification MouseFirmware::statusNotification() const {
     const int level = live_.dpiState & 0x07;
     StatusFields status;
     status.level = static_cast<std::uint8_t>(level);
-    status.xStep = peek(layout::dpiLevel(level));
-    status.yStep = peek(layout::dpiLevel(level) + 1);
+    status.xStep = peek(layout::dpiLevelAddress(level));
+    status.yStep = peek(layout::dpiLevelAddress(level) + 1);
     status.profile = static_cast<std::uint8_t>(live_.profile);
     status.liftCalibration = live_.liftCalibration;
     return emulator::statusNotification(status);

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "build_config.h"
-#include "emulator/memory_layout.h"
+#include "device/memory_map.h"
 #include "emulator/mouse_settings.h"
 
 namespace tq58n::emulator {
+
+namespace layout = device::memory_map;
 
 namespace {
 
@@ -76,10 +78,10 @@ std::vector<std::uint8_t> factoryMemory(int memoryKib) {
 
     // Button bytes stay 0: type 0 makes every button do its factory function.
     for (int p = 0; p < kMaxProfiles; ++p) {
-        const std::uint32_t record = layout::profileRecord(p);
-        memory[record + layout::kProfileState] = layout::kProfileEnabled;
-        memory[record + layout::kProfileMarker] = layout::kProfileEnabled;
-        memory[record + layout::kProfileColour] = kProfileColours[p];
+        const std::uint32_t record = layout::profileAddress(p);
+        memory[record + layout::record::kState] = layout::kProfileEnabled;
+        memory[record + layout::record::kMarker] = layout::kProfileEnabled;
+        memory[record + layout::record::kColour] = kProfileColours[p];
     }
     return memory;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/answers.h"
+#include "device/report_layout.h"
 #include "emulator/mouse_firmware.h"
 
 namespace tq58n::emulator {
@@ -10,32 +12,33 @@ namespace command = device::command;
 namespace sub = device::sub;
 using device::FeatureReport;
 
-namespace {
+namespace request_at = device::request_byte;
+namespace answer_at = device::answer_byte;
 
-// Request layout: 1 command code, 2 subcommand, 3-6 arguments, 7 the constant 0x12, 8 checksum.
-constexpr std::size_t kCode = 1;
-constexpr std::size_t kSub = 2;
-constexpr std::size_t kArg = 3;
-constexpr std::size_t kChecksum = 8;
+namespace {
 
 FeatureReport answerFor(const FeatureReport& request) {
     FeatureReport answer{};
-    answer[1] = request[kCode];
+    answer[answer_at::kStatus] = request[request_at::kCode];
+    return answer;
+}
+
+FeatureReport withStatus(std::uint8_t status) {
+    FeatureReport answer{};
+    answer[answer_at::kStatus] = status;
     return answer;
 }
 
 FeatureReport rejected() {
-    FeatureReport answer{};
-    answer[1] = kStatusRejected;
-    return answer;
+    return withStatus(kStatusRejected);
 }
 
 std::uint32_t address16(const FeatureReport& request) {
-    return request[kArg] | (request[kArg + 1] << 8);
+    return device::littleEndianAt(request, request_at::kAddress, 2);
 }
 
 std::uint32_t address24(const FeatureReport& request) {
-    return address16(request) | (static_cast<std::uint32_t>(request[kArg + 2]) << 16);
+    return device::littleEndianAt(request, request_at::kAddress, 3);
 }
 
 }  // namespace
@@ -43,18 +46,16 @@ std::uint32_t address24(const FeatureReport& request) {
 FeatureReport MouseFirmware::handleRequest(const FeatureReport& request) {
     // Staged data carries data in byte 8; every other request must pass its checksum or it is
     // dropped.
-    if (request[kCode] == command::kStageData) return stageData(request);
-    if (device::requestChecksum(request) != request[kChecksum]) {
-        FeatureReport answer{};
-        answer[1] = kStatusBadChecksum;
-        return answer;
+    if (request[request_at::kCode] == command::kStageData) return stageData(request);
+    if (device::requestChecksum(request) != request[request_at::kChecksum]) {
+        return withStatus(kStatusBadChecksum);
     }
-    switch (request[kCode]) {
+    switch (request[request_at::kCode]) {
         case command::kDevice:
             return deviceCommand(request);
         case command::kHost:
-            if (request[kSub] != sub::kHostMode) return rejected();
-            live_.hostMode = request[kArg] != 0;
+            if (request[request_at::kSub] != sub::kHostMode) return rejected();
+            live_.hostMode = request[request_at::kMode] != 0;
             return answerFor(request);
         case command::kLive:
             return liveCommand(request);
@@ -70,19 +71,20 @@ FeatureReport MouseFirmware::handleRequest(const FeatureReport& request) {
 // 0: identity, mode, queries and the profile LED.
 FeatureReport MouseFirmware::deviceCommand(const FeatureReport& request) {
     FeatureReport answer = answerFor(request);
-    switch (request[kSub]) {
+    switch (request[request_at::kSub]) {
         case sub::kIdentify:
-            answer[5] = static_cast<std::uint8_t>(firmwareVersion_);
-            answer[6] = static_cast<std::uint8_t>(config_.featureVariant);
-            answer[8] = static_cast<std::uint8_t>(config_.dpiStepCount);
+            device::encode::Identity({.firmwareVersion = firmwareVersion_,
+                                      .featureVariant = config_.featureVariant,
+                                      .dpiStepCount = config_.dpiStepCount},
+                                     answer);
             return answer;
         case sub::kSetMode:
-            live_.mode = request[kArg];
+            live_.mode = request[request_at::kMode];
             return answer;
         case sub::kSetProfileColour: {
-            const std::uint8_t profile = request[kArg];
+            const std::uint8_t profile = request[request_at::kColourProfile];
             if (profile >= live_.ledColour.size()) return rejected();
-            live_.ledColour[profile] = request[kArg + 1];
+            live_.ledColour[profile] = request[request_at::kColour];
             return answer;
         }
         case sub::kQuery:
@@ -90,27 +92,22 @@ FeatureReport MouseFirmware::deviceCommand(const FeatureReport& request) {
         default:
             return rejected();
     }
-    switch (request[kArg]) {
-        case sub::kQueryState: {
+    switch (request[request_at::kQuerySelector]) {
+        case sub::kQueryState:
             // The 4-byte value is the memory size in bytes; the host does not use it.
-            const auto size = static_cast<std::uint32_t>(memory_.size());
-            for (std::size_t i = 0; i < 4; ++i) answer[2 + i] = (size >> (8 * i)) & 0xFF;
-            answer[6] = config_.queryStateByte6;
-            answer[7] = config_.queryStateByte7;
+            device::encode::QueryState({.value = static_cast<std::uint32_t>(memory_.size()),
+                                        .byte6 = config_.queryStateByte6,
+                                        .byte7 = config_.queryStateByte7},
+                                       answer);
             return answer;
-        }
         case sub::kQueryCounts:
-            answer[2] = static_cast<std::uint8_t>(config_.profileCount);
-            answer[3] = static_cast<std::uint8_t>(config_.dpiLevelCount);
+            device::encode::QueryCounts(
+                {.profiles = config_.profileCount, .dpiLevels = config_.dpiLevelCount}, answer);
             return answer;
         case sub::kQueryButtonDefault: {
-            const std::uint8_t button = request[kArg + 1];
+            const std::uint8_t button = request[request_at::kQueryButton];
             if (button >= kButtonCount) return rejected();
-            const ButtonBytes& factory = config_.factoryButtons[button];
-            answer[2] = factory.type;
-            answer[3] = factory.p1;
-            answer[4] = factory.p2;
-            answer[5] = factory.p3;
+            device::encode::ButtonDefault(config_.factoryButtons[button], answer);
             return answer;
         }
         default:
@@ -121,25 +118,25 @@ FeatureReport MouseFirmware::deviceCommand(const FeatureReport& request) {
 // 4: the running mouse's status, resolution, profile and lift calibration.
 FeatureReport MouseFirmware::liveCommand(const FeatureReport& request) {
     FeatureReport answer = answerFor(request);
-    switch (request[kSub]) {
+    switch (request[request_at::kSub]) {
         case sub::kReadStatus:
-            answer[2] = live_.dpiState;
-            // Bytes 4 to 6, which the host reads but does not use: the lift calibration in use
-            // and whether an auto-calibration runs.
-            answer[4] = live_.liftCalibration & 0xFF;
-            answer[5] = live_.liftCalibration >> 8;
-            answer[6] = live_.calibrating ? 1 : 0;
-            answer[7] = static_cast<std::uint8_t>(live_.profile);
+            device::encode::ReadStatus({.dpiState = live_.dpiState, .profile = live_.profile},
+                                       answer);
+            // Bytes the host reads but does not use: the lift calibration in use and whether an
+            // auto-calibration runs.
+            device::putLittleEndian(answer, answer_at::kStatusLiftCalibration,
+                                    live_.liftCalibration, 2);
+            answer[answer_at::kStatusCalibrating] = live_.calibrating ? 1 : 0;
             return answer;
         case sub::kSetLiveResolution: {
-            const std::uint8_t level = request[kArg];
+            const std::uint8_t level = request[request_at::kLevel];
             if (level >= live_.liveX.size()) return rejected();
-            live_.liveX[level] = request[kArg + 1];
-            live_.liveY[level] = request[kArg + 2];
+            live_.liveX[level] = request[request_at::kXStep];
+            live_.liveY[level] = request[request_at::kYStep];
             return answer;
         }
         case sub::kSetDpiState: {
-            const std::uint8_t state = request[kArg];
+            const std::uint8_t state = request[request_at::kDpiState];
             const int level = state & 0x07;
             if (level >= config_.dpiLevelCount) return rejected();
             // A state without mask bits selects the level and keeps the mask.
@@ -150,7 +147,7 @@ FeatureReport MouseFirmware::liveCommand(const FeatureReport& request) {
             return answer;
         }
         case sub::kSelectProfile: {
-            const std::uint8_t profile = request[kArg];
+            const std::uint8_t profile = request[request_at::kProfile];
             if (profile >= config_.profileCount) return rejected();
             live_.profile = profile;
             return answer;
@@ -164,7 +161,8 @@ FeatureReport MouseFirmware::liveCommand(const FeatureReport& request) {
             live_.calibrating = false;
             return answer;
         case sub::kSetLiftCalibration:
-            live_.liftCalibration = static_cast<std::uint16_t>(address16(request));
+            live_.liftCalibration = static_cast<std::uint16_t>(
+                device::littleEndianAt(request, request_at::kLiftCalibration, 2));
             return answer;
         default:
             return rejected();
@@ -174,18 +172,18 @@ FeatureReport MouseFirmware::liveCommand(const FeatureReport& request) {
 // 5: memory read, byte write and the commit of the staging area.
 FeatureReport MouseFirmware::memoryCommand(const FeatureReport& request) {
     FeatureReport answer = answerFor(request);
-    switch (request[kSub]) {
+    switch (request[request_at::kSub]) {
         case sub::kReadMemory: {
             const std::uint32_t address = address24(request);
             for (std::size_t i = 0; i < device::kReadBytesPerReport; ++i)
-                answer[2 + i] = peek(address + static_cast<std::uint32_t>(i));
+                answer[answer_at::kMemoryData + i] = peek(address + static_cast<std::uint32_t>(i));
             return answer;
         }
         case sub::kWriteMemoryByte:
-            poke(address16(request), request[6]);
+            poke(address16(request), request[request_at::kWriteValue]);
             return answer;
         case sub::kCommitStagedData: {
-            const std::size_t length = request[6];
+            const std::size_t length = request[request_at::kCommitLength];
             if (length < 1 || length > staging_.size()) return rejected();
             const std::uint32_t address = address24(request);
             for (std::size_t i = 0; i < length; ++i)
@@ -199,7 +197,7 @@ FeatureReport MouseFirmware::memoryCommand(const FeatureReport& request) {
 
 // 8: take over the configuration or the button assignments written to memory.
 FeatureReport MouseFirmware::applyCommand(const FeatureReport& request) {
-    switch (request[kSub]) {
+    switch (request[request_at::kSub]) {
         case sub::kApplyConfiguration:
             ++live_.applyConfigurationCount;
             return answerFor(request);
@@ -213,9 +211,10 @@ FeatureReport MouseFirmware::applyCommand(const FeatureReport& request) {
 
 // 9: byte 2 is the staging offset, bytes 3-8 the data; bytes past the area are dropped.
 FeatureReport MouseFirmware::stageData(const FeatureReport& request) {
-    const std::size_t offset = request[2];
+    const std::size_t offset = request[request_at::kStageOffset];
     for (std::size_t i = 0; i < device::kStageBytesPerReport; ++i) {
-        if (offset + i < staging_.size()) staging_[offset + i] = request[3 + i];
+        if (offset + i < staging_.size())
+            staging_[offset + i] = request[request_at::kStageData + i];
     }
     return answerFor(request);
 }

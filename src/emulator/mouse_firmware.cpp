@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "emulator/memory_layout.h"
+#include "device/memory_map.h"
 
 namespace tq58n::emulator {
+
+namespace layout = device::memory_map;
 
 namespace {
 
@@ -32,11 +34,11 @@ MouseFirmware::MouseFirmware(VirtualMouseConfig config)
       memory_(factoryMemory(config_.memoryKib)) {
     // At power-up the firmware takes its live values from the configuration memory.
     for (int level = 0; level < 4; ++level) {
-        live_.liveX[level] = peek(layout::dpiLevel(level));
-        live_.liveY[level] = peek(layout::dpiLevel(level) + 1);
+        live_.liveX[level] = peek(layout::dpiLevelAddress(level));
+        live_.liveY[level] = peek(layout::dpiLevelAddress(level) + 1);
     }
     for (int p = 0; p < kMaxProfiles; ++p)
-        live_.ledColour[p] = peek(layout::profileRecord(p) + layout::kProfileColour);
+        live_.ledColour[p] = peek(layout::profileAddress(p) + layout::record::kColour);
     live_.liftCalibration = peek16(layout::kLiftCalibration);
 }
 

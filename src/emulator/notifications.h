@@ -1,15 +1,17 @@
 #pragma once
 // The input reports the mouse sends by itself on its vendor collection (usage page 0xFF23,
-// usage 1): 16 bytes, report id 11, byte 1 the notification type.
+// usage 1): 16 bytes, report id 11, byte 1 the notification type. Their layout is the device
+// layer's (device/vendor_notifications.h).
 
-#include <array>
 #include <cstdint>
+
+#include "device/vendor_notifications.h"
 
 namespace tq58n::emulator {
 
-inline constexpr std::size_t kNotificationSize = 16;
-inline constexpr std::uint8_t kVendorReportId = 11;
-using Notification = std::array<std::uint8_t, kNotificationSize>;
+inline constexpr std::size_t kNotificationSize = device::notification::kReportSize;
+inline constexpr std::uint8_t kVendorReportId = device::notification::kReportId;
+using Notification = device::NotificationReport;
 
 struct StatusFields {
     std::uint8_t level = 0;
@@ -20,7 +22,7 @@ struct StatusFields {
 };
 
 // Type 12, after the level or the profile changed on the mouse. Carries the device type and a
-// checksum.
+// checksum; the 16-bit value of bytes 7 and 8 is the lift calibration in use.
 Notification statusNotification(const StatusFields& status);
 
 // Type 11: virtual-touch state in byte 2, signed tilt amount in byte 9. No checksum.

@@ -109,9 +109,9 @@ void MouseMacroMemory::CompactMemory() {
         const int slot = static_cast<int>(s);
         const std::uint32_t length = slots[s].length;
         writeBlock(next, blocks[s]);
-        const std::array<std::uint8_t, 4> entry{lowByte(next), highByte(next), lowByte(length),
-                                                highByte(length)};
-        writeBlock(layout::macroDirectoryAddress(slot), entry);
+        writeBlock(layout::macroDirectoryAddress(slot),
+                   layout::encodeMacroDirectoryEntry(
+                       {static_cast<std::uint16_t>(next), static_cast<std::uint16_t>(length)}));
         moves.push_back({slots[s].start, length, next});
         s_.model.update([&](config::ConfigurationModel& m) {
             auto& target = m.macroSlots[s];
@@ -212,9 +212,9 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
         target.type = type;
     });
 
-    const std::array<std::uint8_t, 4> directory{lowByte(address), highByte(address),
-                                                lowByte(length), highByte(length)};
-    writeBlock(layout::macroDirectoryAddress(slot), directory);
+    writeBlock(layout::macroDirectoryAddress(slot),
+               layout::encodeMacroDirectoryEntry(
+                   {static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(length)}));
     const std::array<std::uint8_t, 1> mode{static_cast<std::uint8_t>(type)};
     writeBlock(layout::macroTypeAddress(slot), mode);
     writeByte(address, kBlockHeaderLength);
@@ -266,8 +266,7 @@ void MouseMacroMemory::DeleteMouseMacro(int slot) {
         target.name.clear();
         return old;
     });
-    const std::array<std::uint8_t, 4> zeros{};
-    writeBlock(layout::macroDirectoryAddress(slot), zeros);
+    writeBlock(layout::macroDirectoryAddress(slot), layout::encodeMacroDirectoryEntry({}));
 
     const auto before = s_.model.snapshot();
     std::vector<std::pair<int, int>> changed;

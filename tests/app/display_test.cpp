@@ -123,6 +123,7 @@ TEST_F(Display, ProfileLevelAndScrollModeFlags) {
         {"level 7 shows as 4", status(7, 20, 20, 0), display_flag::kLevel, 4, 50},
         {"bits above the level are ignored", status(0x08, 20, 20, 0), 0, 0, 50},
         {"scroll mode", status(0, 20, 20, 0, 0x80), display_flag::kScrollMode, 0, 80},
+        {"a profile the mouse cannot have is ignored", status(2, 20, 20, 5), 0, 0, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -101,7 +101,8 @@ TEST_F(BackupEndToEnd, ResetTakesTheApplicationsAwayInSetIni) {
     EXPECT_THAT(text, HasSubstr("language=1041\n"));
     // Keys the file had stay where they were.
     EXPECT_THAT(text, HasSubstr("language=1041\napp_enable1=0\napp1=\n"));
-    EXPECT_THAT(text, HasSubstr("app_name1=Profile 2\n"));
+    // The reset names the profiles with the "Profile" text of set.ini's language, Japanese here.
+    EXPECT_THAT(text, HasSubstr("app_name1=プロファイル 2\n"));
 }
 
 }  // namespace

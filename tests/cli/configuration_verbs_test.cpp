@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "run_tool.h"
@@ -66,6 +68,57 @@ TEST_F(ConfigurationVerbs, ShowJsonHasTheDocumentedShape) {
     EXPECT_EQ(document["macros"]["slots"][0],
               Json::parse(R"({"slot": 0, "name": "", "start": 0, "entry": 0, "length": 0,
                               "type": 8})"));
+}
+
+TEST_F(ConfigurationVerbs, ShowPrintsTheTextsOfTheUsersLanguage) {
+    // A home of the test's own, so that only its set.ini counts.
+    const auto home = dir_ / "home";
+    const auto settings = home / "Documents/KALDOR TQ-58N/set.ini";
+    const std::vector<std::string> environment = {"HOME=" + home.string(),
+                                                  "XDG_CONFIG_HOME=" + (home / ".config").string()};
+    struct Case {
+        const char* what;
+        const char* setIni;  // nullptr: no set.ini
+        std::vector<std::string> options;
+        const char* shown;  // G3's function: profile switch
+        const char* notShown;
+    };
+    const Case cases[] = {
+        {"--language 1041", nullptr, {"--language", "1041"}, "プロファイル切替", "Profile switch"},
+        {"an unknown language is English",
+         nullptr,
+         {"--language", "4242"},
+         "Profile switch",
+         "プロファイル"},
+        {"set.ini's language", "[QVX]\nlanguage=1041\n", {}, "プロファイル切替", "Profile switch"},
+        {"--language before set.ini's",
+         "[QVX]\nlanguage=1041\n",
+         {"--language", "1033"},
+         "Profile switch",
+         "プロファイル"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(home);
+        if (c.setIni != nullptr) {
+            std::filesystem::create_directories(settings.parent_path());
+            std::ofstream(settings) << c.setIni;
+        }
+        std::vector<std::string> args{virtualMouse(), "show"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto result = runTool(args, environment);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_THAT(result.out, HasSubstr(c.shown));
+        EXPECT_THAT(result.out, ::testing::Not(HasSubstr(c.notShown)));
+    }
+
+    // JSON keys and values that are not texts stay as they are.
+    const auto json =
+        runTool({virtualMouse(), "--language", "1041", "show", "--json"}, environment);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const Json g3 = Json::parse(json.out)["profiles"][0]["buttons"][8];
+    EXPECT_EQ(g3, Json::parse(R"({"index": 8, "name": "G3", "type": 17, "p1": 0, "p2": 0,
+                                  "p3": 0, "text": "プロファイル切替"})"));
 }
 
 TEST_F(ConfigurationVerbs, SettingsVerbsReachTheMouseAndSurviveBetweenRuns) {

@@ -38,12 +38,17 @@ TEST_F(MouseReports, ReportsThatAreNotStatusLeaveTheModelAlone) {
     otherDevice[11] = 2;
     otherDevice[15] ^= 2 ^ 3;  // keep the checksum right
     const std::vector<std::uint8_t> tooShort(status.begin(), status.begin() + 11);
-    for (const auto& report :
-         {std::vector<std::uint8_t>(badChecksum.begin(), badChecksum.end()),
-          std::vector<std::uint8_t>(otherDevice.begin(), otherDevice.end()), tooShort}) {
+    // Level 2 on profile 5, which the mouse does not have; the checksum holds.
+    const std::vector<std::uint8_t> noSuchProfile = {11, 12, 2, 40, 40, 5, 0, 0,
+                                                     0,  0,  0, 3,  0,  0, 0, 8};
+    const int levelBefore = rig.model.snapshot().currentDpiLevel;
+    for (const auto& report : {std::vector<std::uint8_t>(badChecksum.begin(), badChecksum.end()),
+                               std::vector<std::uint8_t>(otherDevice.begin(), otherDevice.end()),
+                               tooShort, noSuchProfile}) {
         EXPECT_EQ(rig.sync.onVendorReport(report), VendorReport::Other);
     }
     EXPECT_EQ(rig.model.snapshot().currentProfile, 0);
+    EXPECT_EQ(rig.model.snapshot().currentDpiLevel, levelBefore);
     EXPECT_EQ(rig.sync.onVendorReport(emulator::windowRequestNotification()),
               VendorReport::ShowWindow);
     EXPECT_EQ(rig.ui.broughtToFront, 1);

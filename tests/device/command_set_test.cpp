@@ -174,6 +174,21 @@ TEST_F(CommandSetTest, ButtonDefaultTypesAboveTheCatalogueReadAsOne) {
     }
 }
 
+TEST_F(CommandSetTest, StatusProfileTheMouseCannotHaveReadsAsZero) {
+    std::uint8_t profile = 0;
+    backend.add(testing::mouseDevice(kPath)).respond = [&profile](const FeatureReport&) {
+        return FeatureReport{0, 0, 0x0A, 0, 0, 0, 0, profile, 0};
+    };
+    for (const auto& [sent, decoded] : {std::pair{4, 4}, {5, 0}, {7, 0}, {0xFF, 0}}) {
+        SCOPED_TRACE(sent);
+        profile = static_cast<std::uint8_t>(sent);
+        const auto status = commands.ReadStatus();
+        EXPECT_TRUE(status.answered);
+        EXPECT_EQ(status.value.profile, decoded);
+        EXPECT_EQ(status.value.dpiState, 0x0A);
+    }
+}
+
 TEST_F(CommandSetTest, LostAnswerDecodesAsZeros) {
     // The mouse takes the request but stays busy; its busy reports carry stale bytes.
     testing::FakeDevice mouse = testing::mouseDevice(kPath);
