@@ -93,7 +93,7 @@ struct MouseSession::Impl final : config::UiEvents, config::UiQuestions {
 
     SessionParts parts;
     device::Connection connection;
-    device::DeviceLink link{parts.backend, parts.sleeper};
+    device::DeviceLink link{parts.backend, parts.sleeper, parts.lockWait};
     device::Discovery discovery{link, connection, parts.makerVendorId};
     device::CommandSet commands{link, connection};
     config::ModelStore model;

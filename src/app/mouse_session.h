@@ -70,6 +70,8 @@ struct SessionParts {
     SessionEvents& events;
     FrontEndQuestions& questions;
     std::uint16_t makerVendorId;
+    // How an exchange waits for the mouse while another process holds it.
+    device::LockWait lockWait{};
     // Optional: the on-screen display's state (status reports) and the injected input
     // services (tilt and touch notifications).
     DisplayState* display = nullptr;

@@ -2,11 +2,18 @@
 // What one tq58nctl command works with: the HID backend (the machine's devices or the virtual
 // mouse), optionally traced, and the mouse session that owns it. A verb's work runs on the
 // session's device thread (run); the device accessors are valid only there.
+//
+// With --virtual-mouse=STATE the first process serves the virtual mouse of STATE to the others
+// (a socket STATE.sock beside it, while it holds STATE.lock); a process that finds it served
+// talks to the served mouse instead of loading STATE. Only the serving process saves STATE.
 
+#include <chrono>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/mouse_session.h"
 #include "cli/cli_front_end.h"
@@ -18,6 +25,7 @@
 #include "device/scheduler.h"
 #include "device/sleeper.h"
 #include "emulator/virtual_mouse.h"
+#include "platform/backend_sharing.h"
 #include "platform/file_lock.h"
 #include "platform/hotplug_source.h"
 #include "texts/text_tables.h"
@@ -32,6 +40,16 @@ struct GlobalOptions {
     std::optional<int> language;  // --language: language id of the printed texts
 };
 
+// How long a command waits for a lock that another process holds, and when it says so.
+inline constexpr std::chrono::seconds kLockTimeout{10};
+inline constexpr std::chrono::seconds kLockNoticeAfter{1};
+
+// The wait for a lock: says on standard error what it waits for (once), gives up after
+// kLockTimeout.
+device::LockWait lockWaitFor(const std::string& what);
+// One sentence for a lock that could not be had.
+std::string lockFailure(const std::string& what, const device::HidStatus& status);
+
 // How `watch` runs the session instead of the verbs' way: its events and questions go to the
 // watch's front end, timers run on the real clock, and hot-plug events come from the machine (or
 // the virtual mouse).
@@ -42,11 +60,12 @@ struct Watching {
 
 class Session {
 public:
-    // Null with the reason in error when the virtual mouse's state cannot be loaded. When
-    // watching and the machine's hot-plug events cannot be had, the reason is in error and the
-    // session runs without them.
+    // Null with the reason in error when the virtual mouse's state cannot be loaded or served.
+    // With requireState, a STATE that nobody serves must exist. When watching and the machine's
+    // hot-plug events cannot be had, the reason is in error and the session runs without them.
     static std::unique_ptr<Session> open(const GlobalOptions& options, const Reporter& reporter,
-                                         std::string& error, const Watching* watching = nullptr);
+                                         std::string& error, const Watching* watching = nullptr,
+                                         bool requireState = false);
     ~Session();
 
     // Runs body on the device thread and waits for it; false when it did not run.
@@ -68,8 +87,8 @@ public:
     device::CommandSet& commands() { return context().commands; }
     config::UiQuestions& questions() { return context().questions; }
 
-    // Whether the backend is the built-in virtual mouse's.
-    bool isVirtual() const { return virtualMouse_ != nullptr; }
+    // Whether the backend is the built-in virtual mouse's (served here or by another process).
+    bool isVirtual() const { return virtual_; }
 
     // Inside run: searches for the mouse as the program does at connection and keeps its path.
     bool connect();
@@ -78,17 +97,31 @@ public:
     void noteMouseChanged() { mouseChanged_ = true; }
     bool mouseChanged() const { return mouseChanged_; }
 
-    // Writes the virtual mouse back to its state file; empty on success, else the reason.
+    // Presses a button of the virtual mouse, where it is served; the reports it sent, nullopt
+    // when its server has gone. Only for a virtual session.
+    std::optional<std::vector<std::vector<std::uint8_t>>> pressVirtualButton(int button);
+
+    // Ends the command's use of the mouse: a serving process first serves the processes still
+    // connected until they end, then writes the virtual mouse back to its state file. Empty on
+    // success, else the reason.
     std::string save();
 
 private:
     Session(const Reporter& reporter) : frontEnd_(reporter, sleeper_) {}
     app::OperationContext& context();
 
-    std::unique_ptr<platform::FileLock> stateLock_;
-    std::string statePath_;
-    std::shared_ptr<emulator::VirtualMouse> virtualMouse_;
+    // Serve-or-connect for --virtual-mouse=STATE.
+    bool attachVirtualMouse(const std::string& statePath, bool requireState, std::string& error);
+    bool serveVirtualMouse(const std::string& statePath, bool requireState, std::string& error);
+
+    bool virtual_ = false;
+    std::unique_ptr<platform::FileLock> stateLock_;  // held while this process serves STATE
+    std::string statePath_;                          // set only when this process saves STATE
+    std::string virtualPath_;  // the interface path of the virtual mouse served here
+    std::shared_ptr<emulator::VirtualMouse> virtualMouse_;  // when the mouse lives here
     std::unique_ptr<device::HidBackend> base_;
+    platform::BackendClient* client_ = nullptr;        // base_, when another process serves STATE
+    std::unique_ptr<platform::BackendServer> server_;  // goes before base_, which it serves
     std::unique_ptr<device::HidBackend> trace_;
     device::HidBackend* backend_ = nullptr;
     device::SystemSleeper sleeper_;

@@ -6,6 +6,10 @@ namespace tq58n::cli {
 
 namespace {
 
+std::string failureText(const device::HidStatus& status) {
+    return status ? std::string() : " (failed: " + status.reason() + ")";
+}
+
 class TraceHandle final : public device::HidHandle {
 public:
     TraceHandle(std::unique_ptr<device::HidHandle> inner, TraceBackend& trace)
@@ -13,15 +17,18 @@ public:
 
     std::optional<int> featureReportLength() override { return inner_->featureReportLength(); }
 
-    bool setFeature(std::span<const std::uint8_t> report) override {
-        trace_.writeLine("> " + hexBytes(report));
-        return inner_->setFeature(report);
+    // A failed call's line carries the system's reason: "> 00 05 ... (failed: Broken pipe)", and
+    // "< (failed: Broken pipe)" for a read that gave no report.
+    device::HidStatus setFeature(std::span<const std::uint8_t> report) override {
+        const device::HidStatus status = inner_->setFeature(report);
+        trace_.writeLine("> " + hexBytes(report) + failureText(status));
+        return status;
     }
 
-    bool getFeature(std::span<std::uint8_t> report) override {
-        const bool ok = inner_->getFeature(report);
-        trace_.writeLine(ok ? "< " + hexBytes(report) : std::string("< (no report)"));
-        return ok;
+    device::HidStatus getFeature(std::span<std::uint8_t> report) override {
+        const device::HidStatus status = inner_->getFeature(report);
+        trace_.writeLine(status ? "< " + hexBytes(report) : "<" + failureText(status));
+        return status;
     }
 
     void cancel() override { inner_->cancel(); }
@@ -33,10 +40,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<device::HidHandle> TraceBackend::open(const std::string& path) {
-    auto handle = inner_.open(path);
-    if (!handle) return nullptr;
-    return std::make_unique<TraceHandle>(std::move(handle), *this);
+device::HidOpenResult TraceBackend::open(const std::string& path) {
+    device::HidOpenResult handle = inner_.open(path);
+    if (!handle) return handle;
+    return device::HidOpenResult(std::make_unique<TraceHandle>(handle.take(), *this));
 }
 
 void TraceBackend::writeLine(const std::string& line) {

@@ -15,7 +15,7 @@ public:
     TraceBackend(device::HidBackend& inner, std::ostream& out) : inner_(inner), out_(out) {}
 
     std::vector<device::HidInterfaceInfo> enumerate() override { return inner_.enumerate(); }
-    std::unique_ptr<device::HidHandle> open(const std::string& path) override;
+    device::HidOpenResult open(const std::string& path) override;
     std::optional<std::vector<std::uint8_t>> indexedString(const std::string& path,
                                                            int index) override {
         return inner_.indexedString(path, index);
@@ -23,6 +23,10 @@ public:
     std::unique_ptr<device::InputSubscription> subscribeVendorInput(
         device::InputReportHandler handler) override {
         return inner_.subscribeVendorInput(std::move(handler));
+    }
+    device::DeviceLockResult lockDevice(const std::string& path,
+                                        const device::LockWait& wait) override {
+        return inner_.lockDevice(path, wait);
     }
 
     // One line, whole, even when several threads trace at once.

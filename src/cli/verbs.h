@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/reporter.h"
 #include "cli/session.h"
@@ -38,5 +41,12 @@ int withMouse(const GlobalOptions& options, const Reporter& reporter,
 // The same without searching for the mouse first.
 int withBackend(const GlobalOptions& options, const Reporter& reporter,
                 const std::function<int(Session&)>& body);
+// Says that no mouse was found, with the system's reason when the mouse's interface could not be
+// opened (and the udev advice when the user lacks the rights); gives kNoMouse.
+int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Session& session);
+// Its sentence when an interface that looked like the mouse could not be opened: "No device !!
+// permission denied on /dev/hidraw3: see the README's udev section. ..."; nullopt without one.
+std::optional<std::string> openFailureMessage(const std::vector<device::OpenFailure>& failures,
+                                              bool virtualMouse);
 
 }  // namespace tq58n::cli

@@ -1,3 +1,6 @@
+#include <cctype>
+#include <cerrno>
+
 #include "build_config.h"
 #include "cli/verbs.h"
 #include "platform/hid_access.h"
@@ -6,9 +9,38 @@ namespace tq58n::cli {
 
 namespace {
 
-// No mouse was found: when a device of the maker is plugged in but its nodes are closed to this
-// user, say so and how to open them, instead of only that no mouse is there.
-int reportNoMouse(const GlobalOptions& options, const Reporter& reporter) {
+// "permission denied on /dev/hidraw3": the system's reason, in the middle of a sentence.
+std::string openFailureText(const device::OpenFailure& failure) {
+    std::string reason = failure.status.reason();
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(reason[0]));
+    return reason + " on " + failure.path;
+}
+
+bool lackOfRights(const device::OpenFailure& failure) {
+    return failure.status.error() == EACCES || failure.status.error() == EPERM;
+}
+
+}  // namespace
+
+std::optional<std::string> openFailureMessage(const std::vector<device::OpenFailure>& failures,
+                                              bool virtualMouse) {
+    if (failures.empty()) return std::nullopt;
+    const device::OpenFailure& failure = failures.front();
+    if (lackOfRights(failure) && !virtualMouse) {
+        return "No device !! " + openFailureText(failure) + ": see the README's udev section. " +
+               platform::accessAdvice();
+    }
+    return "No device !! " + openFailureText(failure) + ".";
+}
+
+// No mouse was found: when an interface that looks like the mouse could not be opened, or a
+// device of the maker is plugged in but its nodes are closed to this user, say so and how to
+// open them, instead of only that no mouse is there.
+int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Session& session) {
+    if (const auto message =
+            openFailureMessage(session.discovery().openFailures(), options.virtualMouse)) {
+        return reporter.fail(kNoMouse, *message);
+    }
     if (options.virtualMouse) return reporter.noMouse();
     const std::vector<std::string> denied = platform::inaccessibleMakerNodes(build::kMakerVendorId);
     if (denied.empty()) return reporter.noMouse();
@@ -19,8 +51,6 @@ int reportNoMouse(const GlobalOptions& options, const Reporter& reporter) {
                          "may not open " +
                              nodes + ". " + platform::accessAdvice());
 }
-
-}  // namespace
 
 void addDeviceVerbs(CLI::App& app, Action& selected) {
     auto* list = app.add_subcommand(
@@ -49,7 +79,7 @@ void addDeviceVerbs(CLI::App& app, Action& selected) {
                                       std::to_string(mouse.identity.dpiStepCount) + " DPI steps\n");
                     }
                 }
-                if (mice.empty()) return reportNoMouse(options, reporter);
+                if (mice.empty()) return reportNoMouse(options, reporter, session);
                 return static_cast<int>(kSuccess);
             });
         };

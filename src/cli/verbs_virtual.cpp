@@ -49,9 +49,12 @@ int runInit(const InitArgs& args, const Reporter& reporter) {
     if (kib != 8 && kib != 16 && kib != 32 && kib != 64) {
         return reporter.fail(kUsage, "--memory-kib must be 8, 16, 32 or 64.");
     }
+    // A process serving this STATE holds its lock, and would write its own mouse over the new
+    // file when it ends: wait for it.
+    const platform::FileLockResult lock =
+        platform::lockFile(args.path + ".lock", lockWaitFor("'" + args.path + "'"), true);
+    if (!lock.lock) return reporter.fail(kFailed, lockFailure("'" + args.path + "'", lock.status));
     std::string error;
-    const auto lock = platform::lockFile(args.path + ".lock", error);
-    if (!lock) return reporter.fail(kFailed, error);
     if (!args.force && fileExists(args.path)) {
         return reporter.fail(kFailed,
                              "'" + args.path + "' already exists; pass --force to replace it.");
@@ -100,19 +103,20 @@ int runPress(const PressArgs& args, const Reporter& reporter) {
                                          "' is not a button: give 0-15, a name such as left or "
                                          "g1, or buttonN.");
     }
+    // The press reaches the process that serves STATE, or STATE itself when nobody does.
     std::string error;
-    const auto lock = platform::lockFile(args.path + ".lock", error);
-    if (!lock) return reporter.fail(kFailed, error);
-    if (!fileExists(args.path)) {
-        return reporter.fail(kFailed,
-                             "'" + args.path + "' does not exist; create it with 'virtual init'.");
+    GlobalOptions options;
+    options.virtualMouse = true;
+    options.statePath = args.path;
+    const auto session = Session::open(options, reporter, error, nullptr, true);
+    if (!session) return reporter.fail(kFailed, error);
+    const auto pressed = session->pressVirtualButton(*button);
+    if (error = session->save(); !error.empty()) return reporter.fail(kFailed, error);
+    if (!pressed) {
+        return reporter.fail(kFailed, "the process that served '" + args.path +
+                                          "' ended before the button was pressed.");
     }
-    auto loaded = emulator::loadVirtualMouse(args.path);
-    if (!loaded.mouse) return reporter.fail(kFailed, loaded.error);
-    const auto reports = loaded.mouse->press(*button);
-    if (error = emulator::saveVirtualMouse(*loaded.mouse, args.path); !error.empty()) {
-        return reporter.fail(kFailed, error);
-    }
+    const auto& reports = *pressed;
     if (reporter.json()) {
         nlohmann::ordered_json sent = nlohmann::ordered_json::array();
         for (const auto& report : reports) sent.push_back(report);

@@ -34,7 +34,9 @@ int withMouse(const GlobalOptions& options, const Reporter& reporter,
               const std::function<int(Session&)>& body) {
     return withOpenSession(options, reporter, [&](Session& session) {
         int result = kNoMouse;
-        session.run([&] { result = session.connect() ? body(session) : reporter.noMouse(); });
+        session.run([&] {
+            result = session.connect() ? body(session) : reportNoMouse(options, reporter, session);
+        });
         return result;
     });
 }

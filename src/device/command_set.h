@@ -105,9 +105,10 @@ public:
     bool WriteByte(std::uint16_t address, std::uint8_t value);
     // Fills destination from start on, seven bytes per read; true when every read answered.
     [[nodiscard]] bool ReadBlock(std::uint32_t start, std::span<std::uint8_t> destination);
-    // 1 to 32 bytes through the staging area, under DeviceLink::chunkLock. False when nothing
-    // was sent (other lengths) or when one of its exchanges could not be made.
-    bool WriteChunk(std::uint32_t address, std::span<const std::uint8_t> source);
+    // 1 to 32 bytes through the staging area, under DeviceLink::holdChunk. False when nothing
+    // was sent (other lengths, or the device held by another process for the whole wait) or
+    // when one of its exchanges could not be made.
+    [[nodiscard]] bool WriteChunk(std::uint32_t address, std::span<const std::uint8_t> source);
     // Any length, in chunks of 32 (every chunk is tried); false for an empty source (nothing
     // sent) or when a chunk failed.
     bool WriteBlock(std::uint32_t address, std::span<const std::uint8_t> source);

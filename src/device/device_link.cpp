@@ -1,8 +1,10 @@
 #include "device/device_link.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "device/report_layout.h"
 
@@ -24,23 +26,80 @@ std::optional<std::size_t> carriedLength(int length) {
 // mouse's busy bit is clear; a failed read counts as busy.
 bool readNotBusy(HidHandle& handle, FeatureReport& report, std::size_t length) {
     report[answer_byte::kReportId] = 0;  // report id to fetch
-    return handle.getFeature(std::span(report.data(), length)) &&
+    return handle.getFeature(std::span(report.data(), length)).ok() &&
            (report[answer_byte::kStatus] & kBusyBit) == 0;
+}
+
+std::string lockKey(const std::string& path) {
+    std::string key = path;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return key;
 }
 
 }  // namespace
 
-bool DeviceLink::Transact(HidHandle& handle, FeatureReport& request, FeatureReport& answer,
-                          int length, int delayMs) {
+DeviceLink::DeviceHold::DeviceHold(DeviceHold&& other) noexcept
+    : link_(std::exchange(other.link_, nullptr)),
+      key_(std::move(other.key_)),
+      status_(other.status_) {}
+
+DeviceLink::DeviceHold::~DeviceHold() {
+    if (link_) link_->releaseDevice(key_);
+}
+
+DeviceLink::DeviceHold DeviceLink::holdDevice(const std::string& path) {
+    const std::string key = lockKey(path);
+    std::unique_lock lock(holdsMutex_);
+    HeldDevice& held = holds_[key];
+    // Another thread of this process waiting for the same device: share what it gets.
+    holdsChanged_.wait(lock, [&] { return !held.acquiring; });
+    if (held.guard) {
+        ++held.holders;
+        return DeviceHold(this, key, {});
+    }
+    held.acquiring = true;
+    lock.unlock();
+    DeviceLockResult result = backend_.lockDevice(path, lockWait_);
+    lock.lock();
+    held.acquiring = false;
+    holdsChanged_.notify_all();
+    if (!result.guard) return DeviceHold(nullptr, key, HidStatus::failed(result.status.error()));
+    held.guard = std::move(result.guard);
+    held.holders = 1;
+    return DeviceHold(this, key, {});
+}
+
+void DeviceLink::releaseDevice(const std::string& key) {
+    std::lock_guard lock(holdsMutex_);
+    HeldDevice& held = holds_[key];
+    // Released under the lock, so that a thread taking the device afresh never meets the lock
+    // this process is about to drop.
+    if (--held.holders == 0) held.guard.reset();
+}
+
+DeviceLink::ChunkHold DeviceLink::holdChunk(const std::string& path) {
+    ChunkHold hold;
+    hold.chunk_ = std::unique_lock(chunkLock_);
+    // Without a path no exchange of the chunk can be made, so there is nothing to hold.
+    if (!path.empty()) hold.device_.emplace(holdDevice(path));
+    return hold;
+}
+
+bool DeviceLink::Transact(HidHandle& handle, const std::string& path, FeatureReport& request,
+                          FeatureReport& answer, int length, int delayMs) {
     const std::optional<std::size_t> carried = carriedLength(length);
     if (!carried) return false;
+    const DeviceHold hold = holdDevice(path);
+    if (!hold.held()) return false;
     return exchangeMade(exchange(handle, request, answer, *carried, delayMs));
 }
 
 ExchangeOutcome DeviceLink::TransactByPath(FeatureReport& request, FeatureReport& answer,
                                            const std::string& path, int delayMs) {
     if (path.empty()) return ExchangeOutcome::NotOpened;
-    const std::unique_ptr<HidHandle> handle = backend_.open(path);
+    HidOpenResult handle = backend_.open(path);
     if (!handle) return ExchangeOutcome::NotOpened;
 
     const std::optional<int> reportLength = handle->featureReportLength();
@@ -48,6 +107,8 @@ ExchangeOutcome DeviceLink::TransactByPath(FeatureReport& request, FeatureReport
         reportLength ? carriedLength(*reportLength) : std::nullopt;
     if (!carried) return ExchangeOutcome::NoFeatureReports;
 
+    const DeviceHold hold = holdDevice(path);
+    if (!hold.held()) return ExchangeOutcome::NotLocked;
     const ExchangeOutcome outcome = exchange(*handle, request, answer, *carried, delayMs);
     handle->cancel();  // nothing of this exchange may stay pending once the handle is closed
     return outcome;

@@ -35,13 +35,15 @@ void close(std::unique_ptr<HidHandle>& handle) {
 MouseIdentity Discovery::identify(OpenedMouse& mouse) {
     FeatureReport request = request::Identify();
     FeatureReport answer{};
-    if (!link_.Transact(*mouse.handle, request, answer, mouse.reportLength, delay::kDiscovery)) {
+    if (!link_.Transact(*mouse.handle, mouse.path, request, answer, mouse.reportLength,
+                        delay::kDiscovery)) {
         answer.fill(0);  // a lost answer reads as zeros: firmware 0, never accepted
     }
     return decode::Identity(answer);
 }
 
 std::string Discovery::FindMouse() {
+    startWalk();
     std::string accepted;
     // Every interface is walked, even after one was accepted: later mice are still greeted, and
     // the identity kept is that of the last one greeted.
@@ -55,8 +57,8 @@ std::string Discovery::FindMouse() {
             FeatureReport request = request::HostMode();
             FeatureReport answer{};
             // Host mode is a greeting; the search goes on whether or not the mouse answered it.
-            static_cast<void>(link_.Transact(*mouse->handle, request, answer, mouse->reportLength,
-                                             delay::kDiscovery));
+            static_cast<void>(link_.Transact(*mouse->handle, mouse->path, request, answer,
+                                             mouse->reportLength, delay::kDiscovery));
             close(mouse->handle);
 
             if (accepted.empty()) accepted = settle(candidate, identity);
@@ -80,6 +82,7 @@ std::string Discovery::settle(const std::string& candidate, MouseIdentity identi
 }
 
 int Discovery::CountMice() {
+    startWalk();
     int count = 0;
     for (const HidInterfaceInfo& info : link_.backend().enumerate()) {
         if (std::optional<OpenedMouse> mouse = openIfMouse(info)) {
@@ -97,8 +100,9 @@ bool Discovery::IsMouseInterface(const std::string& path) {
             info.usage != kMouseUsage) {
             continue;
         }
-        std::unique_ptr<HidHandle> handle = link_.backend().open(info.path);
-        if (!handle) continue;
+        HidOpenResult opened = link_.backend().open(info.path);
+        if (!opened) continue;
+        std::unique_ptr<HidHandle> handle = opened.take();
         const std::optional<int> reportLength = handle->featureReportLength();
         close(handle);
         if (reportLength == static_cast<int>(kFeatureReportSize)) return true;
@@ -107,6 +111,7 @@ bool Discovery::IsMouseInterface(const std::string& path) {
 }
 
 std::vector<MouseListing> Discovery::ListMice() {
+    startWalk();
     std::vector<MouseListing> mice;
     for (const HidInterfaceInfo& info : link_.backend().enumerate()) {
         if (std::optional<OpenedMouse> mouse = openIfMouse(info)) {

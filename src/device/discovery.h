@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ namespace tq58n::device {
 std::optional<int> interfaceNumberFromPath(std::string_view path);
 
 std::string toLowerAscii(std::string_view text);
+
+// An interface that looked like the mouse but could not be opened, with the system's reason
+// (for example EACCES when the user lacks the rights to its node).
+struct OpenFailure {
+    std::string path;
+    HidStatus status;
+};
 
 // What `tq58nctl list` shows for an interface that meets the identification criteria.
 struct MouseListing {
@@ -57,12 +65,19 @@ public:
     // interface number the backend could not tell is read from a Windows-style path.
     bool meetsCriteria(const HidInterfaceInfo& info);
 
+    // The interfaces that met the description but could not be opened during the last
+    // FindMouse, CountMice or ListMice, in the order met.
+    std::vector<OpenFailure> openFailures() const;
+
 private:
     // An interface that meets every criterion, open for the exchanges of its greeting.
     struct OpenedMouse {
         std::unique_ptr<HidHandle> handle;
+        std::string path;
         int reportLength = 0;
     };
+
+    void startWalk();
 
     // The criteria that the enumeration alone answers (all but the identity string).
     bool matchesDescription(const HidInterfaceInfo& info) const;
@@ -78,6 +93,9 @@ private:
     Connection& connection_;
     CommandSet commands_;
     std::uint16_t makerVendorId_;
+
+    mutable std::mutex failuresMutex_;  // guards openFailures_
+    std::vector<OpenFailure> openFailures_;
 };
 
 }  // namespace tq58n::device

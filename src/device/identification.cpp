@@ -49,15 +49,31 @@ bool Discovery::meetsCriteria(const HidInterfaceInfo& info) {
 
 std::optional<Discovery::OpenedMouse> Discovery::openIfMouse(const HidInterfaceInfo& info) {
     if (!matchesDescription(info)) return std::nullopt;
-    std::unique_ptr<HidHandle> handle = link_.backend().open(info.path);
-    if (!handle) return std::nullopt;
+    HidOpenResult opened = link_.backend().open(info.path);
+    if (!opened) {
+        std::lock_guard lock(failuresMutex_);
+        openFailures_.push_back({info.path, opened.status()});
+        return std::nullopt;
+    }
+    std::unique_ptr<HidHandle> handle = opened.take();
     const std::optional<int> reportLength = handle->featureReportLength();
     // The identity string is read last, and only from an interface that opened.
     if (!reportLength || !meetsCriteria(info)) {
         handle->cancel();
         return std::nullopt;
     }
-    return OpenedMouse{.handle = std::move(handle), .reportLength = *reportLength};
+    return OpenedMouse{
+        .handle = std::move(handle), .path = info.path, .reportLength = *reportLength};
+}
+
+void Discovery::startWalk() {
+    std::lock_guard lock(failuresMutex_);
+    openFailures_.clear();
+}
+
+std::vector<OpenFailure> Discovery::openFailures() const {
+    std::lock_guard lock(failuresMutex_);
+    return openFailures_;
 }
 
 }  // namespace tq58n::device

@@ -47,9 +47,10 @@ bool CommandSet::ReadBlock(std::uint32_t start, std::span<std::uint8_t> destinat
 bool CommandSet::WriteChunk(std::uint32_t address, std::span<const std::uint8_t> source) {
     if (source.empty() || source.size() > kStagingAreaSize) return false;
 
-    // The mouse has one staging area: no other chunk may stage or commit until this one's
-    // commit has had its pause.
-    std::lock_guard chunk(link_.chunkLock());
+    // The mouse has one staging area: no other chunk, of this process or another, may stage or
+    // commit until this one's commit has had its pause.
+    const DeviceLink::ChunkHold chunk = link_.holdChunk(connection_.devicePath());
+    if (!chunk.ok()) return false;
     bool allMade = true;
 
     // One report is reused: a position past the end of the source is not read from it and keeps

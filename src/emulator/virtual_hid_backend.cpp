@@ -1,5 +1,9 @@
 #include "emulator/virtual_hid_backend.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 
@@ -70,13 +74,21 @@ public:
         if (!mouse_->plugged()) return std::nullopt;
         return static_cast<int>(device::kFeatureReportSize);
     }
-    bool setFeature(std::span<const std::uint8_t> report) override {
-        return mouse_->setFeature(report);
+    // A report the mouse did not take reads as a stalled transfer, as hidraw gives it; an
+    // unplugged mouse as a device that is gone.
+    device::HidStatus setFeature(std::span<const std::uint8_t> report) override {
+        return mouse_->setFeature(report) ? device::HidStatus() : failure();
     }
-    bool getFeature(std::span<std::uint8_t> report) override { return mouse_->getFeature(report); }
+    device::HidStatus getFeature(std::span<std::uint8_t> report) override {
+        return mouse_->getFeature(report) ? device::HidStatus() : failure();
+    }
     void cancel() override {}
 
 private:
+    device::HidStatus failure() const {
+        return device::HidStatus::failed(mouse_->plugged() ? EPIPE : ENODEV);
+    }
+
     std::shared_ptr<VirtualMouse> mouse_;
 };
 
@@ -86,10 +98,15 @@ public:
     explicit SilentHandle(int featureLength) : featureLength_(featureLength) {}
 
     std::optional<int> featureReportLength() override { return featureLength_; }
-    bool setFeature(std::span<const std::uint8_t> report) override {
-        return featureLength_ > 0 && report.size() == static_cast<std::size_t>(featureLength_);
+    device::HidStatus setFeature(std::span<const std::uint8_t> report) override {
+        if (featureLength_ > 0 && report.size() == static_cast<std::size_t>(featureLength_)) {
+            return {};
+        }
+        return device::HidStatus::failed(EINVAL);
     }
-    bool getFeature(std::span<std::uint8_t>) override { return false; }
+    device::HidStatus getFeature(std::span<std::uint8_t>) override {
+        return device::HidStatus::failed(EPIPE);
+    }
     void cancel() override {}
 
 private:
@@ -108,6 +125,53 @@ private:
     std::shared_ptr<VendorInputHub::Subscriber> subscriber_;
 };
 
+// The lock between the users of one device (its interfaces share it): one holder at a time.
+class DeviceLockState {
+public:
+    // False when the wait ran out.
+    bool acquire(const device::LockWait& wait) {
+        std::unique_lock lock(mutex_);
+        const auto start = std::chrono::steady_clock::now();
+        if (!released_.wait_until(lock, start + std::min(wait.noticeAfter, wait.timeout),
+                                  [this] { return !held_; })) {
+            if (wait.timeout <= wait.noticeAfter) return false;
+            if (wait.notice) {
+                lock.unlock();
+                wait.notice();
+                lock.lock();
+            }
+            if (!released_.wait_until(lock, start + wait.timeout, [this] { return !held_; })) {
+                return false;
+            }
+        }
+        held_ = true;
+        return true;
+    }
+
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+};
+
+class VirtualDeviceGuard final : public device::DeviceGuard {
+public:
+    explicit VirtualDeviceGuard(std::shared_ptr<DeviceLockState> state)
+        : state_(std::move(state)) {}
+    ~VirtualDeviceGuard() override { state_->release(); }
+
+private:
+    std::shared_ptr<DeviceLockState> state_;
+};
+
 }  // namespace
 
 struct VirtualHidBackend::Impl {
@@ -116,16 +180,22 @@ struct VirtualHidBackend::Impl {
         std::shared_ptr<VirtualMouse> mouse;       // null for interfaces added with addInterface
         bool mouseCollection = false;              // interface 0: feature reports reach the mouse
         std::vector<std::uint8_t> identityString;  // of an added interface
+        std::shared_ptr<DeviceLockState> lock;     // shared by the interfaces of one device
     };
 
-    // Null when there is no such interface, or its mouse is unplugged.
-    const Entry* find(const std::string& path) const {
+    // Null when there is no such interface, or its mouse is unplugged; error then says which
+    // (ENOENT, ENODEV).
+    const Entry* find(const std::string& path, int* error = nullptr) const {
         const std::string wanted = device::toLowerAscii(path);
         for (const Entry& entry : entries) {
             if (device::toLowerAscii(entry.info.path) != wanted) continue;
-            if (entry.mouse && !entry.mouse->plugged()) return nullptr;
+            if (entry.mouse && !entry.mouse->plugged()) {
+                if (error) *error = ENODEV;
+                return nullptr;
+            }
             return &entry;
         }
+        if (error) *error = ENOENT;
         return nullptr;
     }
 
@@ -163,27 +233,32 @@ std::string VirtualHidBackend::addMouse(std::shared_ptr<VirtualMouse> mouse) {
 
     const std::string mousePath = windowsPath(vid, pid, 0, 0, instance0);
     const std::string vendorPath = windowsPath(vid, pid, 1, 3, instance1);
+    const auto deviceLock = std::make_shared<DeviceLockState>();
     impl_->entries.push_back(
         {makeInfo(mousePath, vid, pid, kGenericDesktop, device::kMouseUsage, kMouseInputLength,
                   static_cast<int>(device::kFeatureReportSize)),
          mouse,
          true,
-         {}});
+         {},
+         deviceLock});
     impl_->entries.push_back({makeInfo(windowsPath(vid, pid, 1, 1, instance1), vid, pid,
                                        kGenericDesktop, kKeyboardUsage, kKeyboardInputLength, 0),
                               mouse,
                               false,
-                              {}});
+                              {},
+                              deviceLock});
     impl_->entries.push_back({makeInfo(windowsPath(vid, pid, 1, 2, instance1), vid, pid,
                                        kConsumerPage, kConsumerControl, kConsumerInputLength, 0),
                               mouse,
                               false,
-                              {}});
+                              {},
+                              deviceLock});
     impl_->entries.push_back({makeInfo(vendorPath, vid, pid, device::kVendorUsagePage,
                                        device::kVendorUsage, kVendorInputLength, 0),
                               mouse,
                               false,
-                              {}});
+                              {},
+                              deviceLock});
 
     mouse->setNotificationSink(
         [hub = impl_->hub, vendorPath](std::span<const std::uint8_t> report) {
@@ -195,7 +270,8 @@ std::string VirtualHidBackend::addMouse(std::shared_ptr<VirtualMouse> mouse) {
 void VirtualHidBackend::addInterface(const HidInterfaceInfo& info,
                                      std::vector<std::uint8_t> identityString) {
     std::lock_guard lock(impl_->mutex);
-    impl_->entries.push_back({info, nullptr, false, std::move(identityString)});
+    impl_->entries.push_back(
+        {info, nullptr, false, std::move(identityString), std::make_shared<DeviceLockState>()});
 }
 
 std::vector<HidInterfaceInfo> VirtualHidBackend::enumerate() {
@@ -208,12 +284,29 @@ std::vector<HidInterfaceInfo> VirtualHidBackend::enumerate() {
     return present;
 }
 
-std::unique_ptr<device::HidHandle> VirtualHidBackend::open(const std::string& path) {
+device::HidOpenResult VirtualHidBackend::open(const std::string& path) {
     std::lock_guard lock(impl_->mutex);
-    const Impl::Entry* entry = impl_->find(path);
-    if (!entry) return nullptr;
-    if (entry->mouseCollection) return std::make_unique<MouseHandle>(entry->mouse);
-    return std::make_unique<SilentHandle>(entry->info.featureReportLength);
+    int error = 0;
+    const Impl::Entry* entry = impl_->find(path, &error);
+    if (!entry) return device::HidStatus::failed(error);
+    if (entry->mouseCollection) {
+        return device::HidOpenResult(std::make_unique<MouseHandle>(entry->mouse));
+    }
+    return device::HidOpenResult(std::make_unique<SilentHandle>(entry->info.featureReportLength));
+}
+
+device::DeviceLockResult VirtualHidBackend::lockDevice(const std::string& path,
+                                                       const device::LockWait& wait) {
+    std::shared_ptr<DeviceLockState> state;
+    {
+        std::lock_guard lock(impl_->mutex);
+        int error = 0;
+        const Impl::Entry* entry = impl_->find(path, &error);
+        if (!entry) return {nullptr, device::HidStatus::failed(error)};
+        state = entry->lock;
+    }
+    if (!state->acquire(wait)) return {nullptr, device::HidStatus::failed(ETIMEDOUT)};
+    return {std::make_unique<VirtualDeviceGuard>(std::move(state)), {}};
 }
 
 std::optional<std::vector<std::uint8_t>> VirtualHidBackend::indexedString(const std::string& path,

@@ -27,11 +27,14 @@ public:
                       std::vector<std::uint8_t> identityString = {});
 
     std::vector<device::HidInterfaceInfo> enumerate() override;
-    std::unique_ptr<device::HidHandle> open(const std::string& path) override;
+    device::HidOpenResult open(const std::string& path) override;
     std::optional<std::vector<std::uint8_t>> indexedString(const std::string& path,
                                                            int index) override;
     std::unique_ptr<device::InputSubscription> subscribeVendorInput(
         device::InputReportHandler handler) override;
+    // One holder at a time per device, among this process's users and those it serves.
+    device::DeviceLockResult lockDevice(const std::string& path,
+                                        const device::LockWait& wait) override;
 
 private:
     struct Impl;

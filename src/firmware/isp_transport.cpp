@@ -62,14 +62,14 @@ bool IspTransport::send(const bootloader::Frame& data) {
     if (!handle) return false;
     std::array<std::uint8_t, kIspReportLength> report{};
     std::copy(data.begin(), data.end(), report.begin() + 1);
-    return handle->setFeature(report);
+    return handle->setFeature(report).ok();
 }
 
 std::optional<bootloader::Frame> IspTransport::read() {
     const auto handle = backend_.open(path_);
     if (!handle) return std::nullopt;
     std::array<std::uint8_t, kIspReportLength> report{};
-    if (!handle->getFeature(report)) return std::nullopt;
+    if (!handle->getFeature(report).ok()) return std::nullopt;
     bootloader::Frame data{};
     std::copy(report.begin() + 1, report.end(), data.begin());
     return data;

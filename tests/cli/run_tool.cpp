@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -117,7 +118,8 @@ int waitForExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int backgroundRuns = 0;  // tells apart the output files of background runs
+// Runs may overlap (tests start several at once), so each has output files of its own.
+std::atomic<int> runs{0};
 
 std::filesystem::path outputFile(const std::string& tag, const char* kind) {
     return std::filesystem::temp_directory_path() /
@@ -132,8 +134,9 @@ std::filesystem::path toolRuntimeFolder() {
 
 ToolResult runTool(const std::vector<std::string>& args,
                    const std::vector<std::string>& environment) {
-    const auto outPath = outputFile("", ".out");
-    const auto errPath = outputFile("", ".err");
+    const auto tag = "-" + std::to_string(++runs);
+    const auto outPath = outputFile(tag, ".out");
+    const auto errPath = outputFile(tag, ".err");
     ToolResult result;
     if (const pid_t pid = spawnTool(args, environment, outPath, errPath); pid != 0) {
         result.exitCode = waitForExit(pid);
@@ -147,8 +150,8 @@ ToolResult runTool(const std::vector<std::string>& args,
 
 BackgroundTool::BackgroundTool(const std::vector<std::string>& args,
                                const std::vector<std::string>& environment)
-    : outPath_(outputFile("-background-" + std::to_string(++backgroundRuns), ".out")),
-      errPath_(outputFile("-background-" + std::to_string(backgroundRuns), ".err")) {
+    : outPath_(outputFile("-background-" + std::to_string(++runs), ".out")),
+      errPath_(std::filesystem::path(outPath_).replace_extension(".err")) {
     pid_ = spawnTool(args, environment, outPath_, errPath_);
 }
 

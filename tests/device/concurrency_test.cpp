@@ -85,5 +85,32 @@ TEST(ConcurrencyTest, ChunksOfTwoThreadsDoNotInterleave) {
     }
 }
 
+// A thread's single exchanges beside another thread's chunk share the chunk's hold of the
+// device: neither thread locks the device a second time (which would wait for itself).
+TEST(ConcurrencyTest, ExchangesBesideAChunkShareItsHoldOfTheDevice) {
+    FakeHidBackend backend;
+    backend.add(testing::mouseDevice(kPath)).respond = testing::echoResponder();
+    CountingSleeper sleeper(/*yieldOnSleep=*/true);
+    DeviceLink link{backend, sleeper};
+    Connection connection;
+    connection.setDevicePath(kPath);
+    CommandSet commands{link, connection};
+
+    std::thread chunks([&] {
+        for (int i = 0; i < kRounds; ++i) EXPECT_TRUE(commands.WriteChunk(0x100, Bytes(32, 0xAA)));
+    });
+    std::thread singles([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            FeatureReport request{0, 4, 1, static_cast<std::uint8_t>(i), 0, 0, 0, 0x12, 0};
+            FeatureReport answer{};
+            EXPECT_EQ(link.TransactByPath(request, answer, kPath, 0), ExchangeOutcome::Completed);
+        }
+    });
+    chunks.join();
+    singles.join();
+    EXPECT_EQ(backend.lockConflicts(), 0);
+    EXPECT_EQ(backend.count(testing::Call::Lock), backend.count(testing::Call::Unlock));
+}
+
 }  // namespace
 }  // namespace tq58n::device

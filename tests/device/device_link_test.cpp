@@ -30,7 +30,7 @@ protected:
     bool transact(FeatureReport& request, int length, int delayMs) {
         auto handle = backend.open(kPath);
         backend.clearLog();
-        return link.Transact(*handle, request, answer, length, delayMs);
+        return link.Transact(*handle, kPath, request, answer, length, delayMs);
     }
 
     FakeHidBackend backend;
@@ -114,7 +114,7 @@ TEST_F(DeviceLinkTest, ReadinessPollGivesUpAfterTheFortyFirstBusyRead) {
         FeatureReport request{0, 4, 0, 0, 0, 0, 0, 0x12, 0};
         FeatureReport reply = kUntouched;
 
-        EXPECT_EQ(freshLink.Transact(*handle, request, reply, 9, -1), c.sent);
+        EXPECT_EQ(freshLink.Transact(*handle, kPath, request, reply, 9, -1), c.sent);
         EXPECT_EQ(fresh.count(Call::Set), c.sent ? 1 : 0);
         EXPECT_EQ(fresh.count(Call::Get), c.reads);
         EXPECT_EQ(sleeps.count(1), c.pollSleeps);
@@ -141,7 +141,7 @@ TEST_F(DeviceLinkTest, AnswerPollGivesUpAfterTheTwoHundredFirstBusyRead) {
         FeatureReport request{0, 4, 0, 0, 0, 0, 0, 0x12, 0};
         FeatureReport reply{};
 
-        EXPECT_EQ(freshLink.Transact(*handle, request, reply, 9, 10), c.answered);
+        EXPECT_EQ(freshLink.Transact(*handle, kPath, request, reply, 9, 10), c.answered);
         EXPECT_EQ(fresh.count(Call::Set), 1);
         EXPECT_EQ(fresh.count(Call::Get), 1 + 201);
         EXPECT_EQ(sleeps.count(1), 200);
@@ -237,6 +237,32 @@ TEST_F(DeviceLinkTest, TransactByPathTellsHowTheExchangeEnded) {
             EXPECT_EQ(reply, (FeatureReport{0, 0, 9, 9, 9, 0, 0, 0, 0}));
         }
     }
+}
+
+// Every exchange holds the device against other processes from its first read to its last.
+TEST_F(DeviceLinkTest, EachExchangeHoldsTheDeviceAroundItsReports) {
+    addMouse();
+    FeatureReport request{0, 4, 1, 2, 3, 4, 5, 0x12, 0};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(link.TransactByPath(request, answer, kPath, 0), ExchangeOutcome::Completed);
+    }
+    std::vector<Call> calls;
+    for (const auto& entry : backend.log()) {
+        if (entry.call != Call::Get) calls.push_back(entry.call);
+    }
+    const std::vector<Call> one = {Call::Open,   Call::Lock,   Call::Set,  Call::Cancel,
+                                   Call::Cancel, Call::Unlock, Call::Close};
+    std::vector<Call> two = one;
+    two.insert(two.end(), one.begin(), one.end());
+    EXPECT_EQ(calls, two);
+}
+
+TEST_F(DeviceLinkTest, ADeviceHeldElsewhereForTheWholeWaitGetsNothingSent) {
+    addMouse().lockFails = true;
+    FeatureReport request{0, 4, 1, 2, 3, 4, 5, 0x12, 0};
+    EXPECT_EQ(link.TransactByPath(request, answer, kPath, 0), ExchangeOutcome::NotLocked);
+    EXPECT_EQ(backend.count(Call::Set), 0);
+    EXPECT_EQ(backend.count(Call::Get), 0);
 }
 
 }  // namespace

@@ -306,5 +306,23 @@ TEST_F(DiscoveryTest, ListMiceIdentifiesWithoutChangingModes) {
     EXPECT_EQ(connection.identity().firmwareVersion, 33) << "the connected mouse's identity stays";
 }
 
+// An interface that could not be opened is remembered with the system's reason, so that the
+// user can be told why no mouse was found; each walk starts afresh.
+TEST_F(DiscoveryTest, OpenFailuresKeepTheSystemsReason) {
+    FakeDevice& mouse = addMouse(kMousePath);
+    mouse.openFails = true;
+    mouse.failure = EACCES;
+    EXPECT_EQ(discovery.FindMouse(), "");
+    const auto failures = discovery.openFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].path, kMousePath);
+    EXPECT_EQ(failures[0].status.error(), EACCES);
+    EXPECT_EQ(failures[0].status.reason(), "Permission denied");
+
+    mouse.openFails = false;
+    EXPECT_TRUE(discovery.ListMice().size() == 1);
+    EXPECT_TRUE(discovery.openFailures().empty());
+}
+
 }  // namespace
 }  // namespace tq58n::device

@@ -19,23 +19,27 @@ public:
         return device().handleReportLength;
     }
 
-    bool setFeature(std::span<const std::uint8_t> report) override {
+    HidStatus setFeature(std::span<const std::uint8_t> report) override {
         std::lock_guard lock(backend_.mutex_);
+        if (device().writesFail) {
+            backend_.log_.push_back({Call::Set, path_, {report.begin(), report.end()}});
+            return HidStatus::failed(device().failure);
+        }
         FeatureReport request{};
         std::copy_n(report.begin(), std::min(report.size(), request.size()), request.begin());
         backend_.lastRequests_[index_] = request;
         awaitingAnswer_ = true;
         busyServed_ = 0;
         backend_.log_.push_back({Call::Set, path_, {report.begin(), report.end()}});
-        return true;
+        return {};
     }
 
-    bool getFeature(std::span<std::uint8_t> report) override {
+    HidStatus getFeature(std::span<std::uint8_t> report) override {
         std::lock_guard lock(backend_.mutex_);
         const FakeDevice& dev = device();
         if (dev.readsFail) {
             backend_.log_.push_back({Call::Get, path_, {}});
-            return false;
+            return HidStatus::failed(dev.failure);
         }
         const bool answering = awaitingAnswer_;
         const int busyReads = answering ? dev.busyAfterRequest : dev.busyBeforeRequest;
@@ -53,7 +57,7 @@ public:
         delivered[0] = report[0];
         std::copy_n(delivered.begin(), std::min(report.size(), delivered.size()), report.begin());
         backend_.log_.push_back({Call::Get, path_, {report.begin(), report.end()}});
-        return true;
+        return {};
     }
 
     void cancel() override { backend_.record(Call::Cancel, path_); }
@@ -68,9 +72,45 @@ private:
     int busyServed_ = 0;
 };
 
+class FakeHidBackend::Guard final : public DeviceGuard {
+public:
+    Guard(FakeHidBackend& backend, std::size_t index, std::string path)
+        : backend_(backend), index_(index), path_(std::move(path)) {}
+    ~Guard() override {
+        std::lock_guard lock(backend_.mutex_);
+        backend_.locked_[index_] = false;
+        backend_.log_.push_back({Call::Unlock, path_, {}});
+    }
+
+private:
+    FakeHidBackend& backend_;
+    std::size_t index_;
+    std::string path_;
+};
+
+DeviceLockResult FakeHidBackend::lockDevice(const std::string& path, const LockWait&) {
+    std::lock_guard lock(mutex_);
+    const std::optional<std::size_t> index = find(path);
+    if (!index) return {nullptr, HidStatus::failed(ENOENT)};
+    if (devices_[*index].lockFails) return {nullptr, HidStatus::failed(ETIMEDOUT)};
+    if (locked_[*index]) {
+        ++lockConflicts_;
+        return {nullptr, HidStatus::failed(EDEADLK)};
+    }
+    locked_[*index] = true;
+    log_.push_back({Call::Lock, path, {}});
+    return {std::make_unique<Guard>(*this, *index, path), {}};
+}
+
+int FakeHidBackend::lockConflicts() const {
+    std::lock_guard lock(mutex_);
+    return lockConflicts_;
+}
+
 FakeDevice& FakeHidBackend::add(FakeDevice device) {
     std::lock_guard lock(mutex_);
     lastRequests_.emplace_back();
+    locked_.push_back(false);
     return devices_.emplace_back(std::move(device));
 }
 
@@ -89,12 +129,13 @@ std::optional<std::size_t> FakeHidBackend::find(const std::string& path) const {
     return std::nullopt;
 }
 
-std::unique_ptr<HidHandle> FakeHidBackend::open(const std::string& path) {
+HidOpenResult FakeHidBackend::open(const std::string& path) {
     std::lock_guard lock(mutex_);
     log_.push_back({Call::Open, path, {}});
     const std::optional<std::size_t> index = find(path);
-    if (!index || devices_[*index].openFails) return nullptr;
-    return std::make_unique<Handle>(*this, *index, path);
+    if (!index) return HidStatus::failed(ENOENT);
+    if (devices_[*index].openFails) return HidStatus::failed(devices_[*index].failure);
+    return HidOpenResult(std::make_unique<Handle>(*this, *index, path));
 }
 
 std::optional<std::vector<std::uint8_t>> FakeHidBackend::indexedString(const std::string& path,

@@ -5,6 +5,7 @@
 // The mouse's last request is kept per device (the mouse has one), the polling phase per handle:
 // a fresh handle starts with readiness reads, a setFeature switches it to answer reads.
 
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -30,7 +31,10 @@ struct FakeDevice {
     std::optional<std::vector<std::uint8_t>> identityString;  // string 199
     bool openFails = false;
     std::optional<int> handleReportLength = 9;  // nullopt: capabilities unreadable
-    bool readsFail = false;                     // every getFeature returns false
+    bool readsFail = false;                     // every getFeature fails
+    bool writesFail = false;                    // every setFeature fails (after logging it)
+    bool lockFails = false;                     // lockDevice fails as if held elsewhere
+    int failure = EIO;                          // the errno of those failures
     int busyBeforeRequest = 0;  // readiness reads per exchange answered busy (kForever: all)
     int busyAfterRequest = 0;   // answer reads per exchange answered busy (kForever: all)
     Responder respond;
@@ -39,7 +43,7 @@ struct FakeDevice {
 // A busy report as the mouse leaves it: busy bit set, stale data in the rest.
 inline constexpr FeatureReport kBusyReport = {0, 0x80, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
 
-enum class Call { Open, Get, Set, Cancel, Close };
+enum class Call { Open, Get, Set, Cancel, Close, Lock, Unlock };
 
 struct LoggedCall {
     Call call;
@@ -53,12 +57,16 @@ public:
     FakeDevice& add(FakeDevice device);
 
     std::vector<HidInterfaceInfo> enumerate() override;
-    std::unique_ptr<HidHandle> open(const std::string& path) override;
+    HidOpenResult open(const std::string& path) override;
     std::optional<std::vector<std::uint8_t>> indexedString(const std::string& path,
                                                            int index) override;
     std::unique_ptr<InputSubscription> subscribeVendorInput(InputReportHandler) override {
         return nullptr;
     }
+    // Logs Lock and Unlock; a second lock of the same device while one is held is a test
+    // failure (a real lock would wait forever), counted by lockConflicts().
+    DeviceLockResult lockDevice(const std::string& path, const LockWait& wait) override;
+    int lockConflicts() const;
 
     std::vector<LoggedCall> log() const;
     // The bytes of every setFeature, in order.
@@ -69,6 +77,7 @@ public:
 
 private:
     class Handle;
+    class Guard;
     // The first device enumerated under path, compared case-insensitively.
     std::optional<std::size_t> find(const std::string& path) const;
     void record(Call call, const std::string& path, std::vector<std::uint8_t> bytes = {});
@@ -77,6 +86,8 @@ private:
     std::deque<FakeDevice> devices_;
     std::vector<FeatureReport> lastRequests_;  // per device, by index
     std::vector<LoggedCall> log_;
+    std::vector<bool> locked_;  // per device, by index
+    int lockConflicts_ = 0;
 };
 
 // A mouse interface that meets every identification criterion.

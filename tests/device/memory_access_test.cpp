@@ -189,5 +189,27 @@ TEST_F(MemoryAccessTest, WriteBlockTriesEveryChunkAndReportsAFailedOne) {
     EXPECT_EQ(backend.count(Call::Set), 13 + 3);
 }
 
+// The lock between processes covers the whole chunk, stage reports and commit, and is taken
+// once: the chunk's own exchanges share it instead of locking the device again.
+TEST_F(MemoryAccessTest, WriteChunkHoldsTheDeviceOnceForTheWholeChunk) {
+    backend.add(testing::mouseDevice(kPath));
+    ASSERT_TRUE(commands.WriteChunk(0x100, counting(32, 1)));
+
+    const auto log = backend.log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().call, Call::Lock);
+    EXPECT_EQ(log.back().call, Call::Unlock);
+    EXPECT_EQ(backend.count(Call::Lock), 1);
+    EXPECT_EQ(backend.count(Call::Set), 7);
+    EXPECT_EQ(backend.lockConflicts(), 0);
+}
+
+TEST_F(MemoryAccessTest, WriteChunkSendsNothingWhileAnotherProcessHoldsTheDevice) {
+    backend.add(testing::mouseDevice(kPath)).lockFails = true;
+    EXPECT_FALSE(commands.WriteChunk(0x100, counting(32, 1)));
+    EXPECT_EQ(backend.count(Call::Set), 0);
+    EXPECT_EQ(backend.count(Call::Open), 0);
+}
+
 }  // namespace
 }  // namespace tq58n::device

@@ -282,8 +282,8 @@ TEST(BackendThreads, ExchangesPressesAndInspectionMayRunAtOnce) {
                 FeatureReport report =
                     writeByte(static_cast<std::uint16_t>(0x400 + t * 0x100 + i % 256),
                               static_cast<std::uint8_t>(i));
-                handle->setFeature(report);
-                handle->getFeature(report);
+                EXPECT_TRUE(handle->setFeature(report));
+                EXPECT_TRUE(handle->getFeature(report));
             }
         });
     }

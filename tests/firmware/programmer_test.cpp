@@ -133,10 +133,10 @@ public:
     ProgressProbe(device::HidBackend& inner, const Programmer*& programmer)
         : inner_(inner), programmer_(programmer) {}
     std::vector<device::HidInterfaceInfo> enumerate() override { return inner_.enumerate(); }
-    std::unique_ptr<device::HidHandle> open(const std::string& path) override {
+    device::HidOpenResult open(const std::string& path) override {
         auto handle = inner_.open(path);
-        if (!handle) return nullptr;
-        return std::make_unique<Handle>(std::move(handle), *this);
+        if (!handle) return handle;
+        return device::HidOpenResult(std::make_unique<Handle>(handle.take(), *this));
     }
     std::optional<std::vector<std::uint8_t>> indexedString(const std::string& path,
                                                            int index) override {
@@ -146,6 +146,10 @@ public:
         device::InputReportHandler handler) override {
         return inner_.subscribeVendorInput(std::move(handler));
     }
+    device::DeviceLockResult lockDevice(const std::string& path,
+                                        const device::LockWait& wait) override {
+        return inner_.lockDevice(path, wait);
+    }
     std::vector<int> seen;  // written by the worker only, read after it finished
 
 private:
@@ -153,11 +157,11 @@ private:
         Handle(std::unique_ptr<device::HidHandle> wrapped, ProgressProbe& owner)
             : inner(std::move(wrapped)), probe(owner) {}
         std::optional<int> featureReportLength() override { return inner->featureReportLength(); }
-        bool setFeature(std::span<const std::uint8_t> report) override {
+        device::HidStatus setFeature(std::span<const std::uint8_t> report) override {
             if (probe.programmer_) probe.seen.push_back(probe.programmer_->GetProgress());
             return inner->setFeature(report);
         }
-        bool getFeature(std::span<std::uint8_t> report) override {
+        device::HidStatus getFeature(std::span<std::uint8_t> report) override {
             return inner->getFeature(report);
         }
         void cancel() override { inner->cancel(); }

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "device/discovery.h"
+#include "platform/file_lock.h"
 #include "platform/linux/hidraw_enumeration.h"
 #include "platform/linux/hidraw_handle.h"
 #include "platform/linux/usb_string.h"
@@ -11,6 +12,14 @@
 namespace tq58n::platform {
 
 namespace {
+
+class NodeGuard final : public device::DeviceGuard {
+public:
+    explicit NodeGuard(std::unique_ptr<FileLock> lock) : lock_(std::move(lock)) {}
+
+private:
+    std::unique_ptr<FileLock> lock_;
+};
 
 class HidrawBackend final : public device::HidBackend {
 public:
@@ -37,14 +46,26 @@ public:
         return interfaces;
     }
 
-    std::unique_ptr<device::HidHandle> open(const std::string& path) override {
-        int error = 0;
-        if (auto handle = openHidraw(path, error)) return handle;
+    device::HidOpenResult open(const std::string& path) override {
+        device::HidOpenResult opened = openHidraw(path);
+        if (opened || opened.status().error() != ENOENT) return opened;
         // The connection keeps paths lower-cased; find the node's own spelling.
-        if (error != ENOENT) return nullptr;
         const auto device = find(path);
-        if (!device || device->devnode == path) return nullptr;
-        return openHidraw(device->devnode, error);
+        if (!device || device->devnode == path) return opened;
+        return openHidraw(device->devnode);
+    }
+
+    // flock on the node itself, which every program that follows the same rule shares.
+    device::DeviceLockResult lockDevice(const std::string& path,
+                                        const device::LockWait& wait) override {
+        FileLockResult locked = lockFile(path, wait, false);
+        if (!locked.lock && locked.status.error() == ENOENT) {
+            if (const auto device = find(path); device && device->devnode != path) {
+                locked = lockFile(device->devnode, wait, false);
+            }
+        }
+        if (!locked.lock) return {nullptr, locked.status};
+        return {std::make_unique<NodeGuard>(std::move(locked.lock)), {}};
     }
 
     // The string is a property of the whole USB device, so any hiddev node of it answers.

@@ -54,20 +54,27 @@ public:
         return parsed.summary.largestFeatureLength;
     }
 
-    bool setFeature(std::span<const std::uint8_t> report) override {
-        if (report.empty() || report.size() > kMaxIoctlLength) return false;
+    device::HidStatus setFeature(std::span<const std::uint8_t> report) override {
+        if (report.empty() || report.size() > kMaxIoctlLength) {
+            return device::HidStatus::failed(EINVAL);
+        }
         std::vector<std::uint8_t> buffer(report.begin(), report.end());
-        return retryOnInterrupt(fd_.get(), HIDIOCSFEATURE(buffer.size()), buffer.data()) >= 0;
+        if (retryOnInterrupt(fd_.get(), HIDIOCSFEATURE(buffer.size()), buffer.data()) < 0) {
+            return device::HidStatus::failed(errno);
+        }
+        return {};
     }
 
-    bool getFeature(std::span<std::uint8_t> report) override {
-        if (report.empty() || report.size() > kMaxIoctlLength) return false;
+    device::HidStatus getFeature(std::span<std::uint8_t> report) override {
+        if (report.empty() || report.size() > kMaxIoctlLength) {
+            return device::HidStatus::failed(EINVAL);
+        }
         const int got = retryOnInterrupt(fd_.get(), HIDIOCGFEATURE(report.size()), report.data());
-        if (got < 0) return false;
+        if (got < 0) return device::HidStatus::failed(errno);
         // A shorter answer leaves no stale bytes behind it.
         const auto filled = std::min(static_cast<std::size_t>(got), report.size());
         std::fill(report.begin() + static_cast<std::ptrdiff_t>(filled), report.end(), 0);
-        return true;
+        return {};
     }
 
     // Feature ioctls complete before they return: nothing is ever pending.
@@ -79,21 +86,17 @@ private:
 
 }  // namespace
 
-std::unique_ptr<device::HidHandle> openHidraw(const std::string& devnode, int& errorNumber) {
+device::HidOpenResult openHidraw(const std::string& devnode) {
     UniqueFd fd(::open(devnode.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) {
-        errorNumber = errno;
-        return nullptr;
-    }
+    if (!fd) return device::HidStatus::failed(errno);
     // Only a hidraw node answers this; anything else never sees a feature ioctl.
     hidraw_devinfo info{};
     struct stat status {};
     if (::fstat(fd.get(), &status) < 0 || !S_ISCHR(status.st_mode) ||
         ::ioctl(fd.get(), HIDIOCGRAWINFO, &info) < 0) {
-        errorNumber = ENODEV;
-        return nullptr;
+        return device::HidStatus::failed(ENODEV);
     }
-    return std::make_unique<HidrawHandle>(std::move(fd));
+    return device::HidOpenResult(std::make_unique<HidrawHandle>(std::move(fd)));
 }
 
 }  // namespace tq58n::platform

@@ -8,8 +8,8 @@
 
 namespace tq58n::platform {
 
-// Opens a hidraw node for feature reports; nullptr when it cannot be opened or is not a hidraw
-// node. errorNumber receives the reason (errno) when it cannot be opened.
-std::unique_ptr<device::HidHandle> openHidraw(const std::string& devnode, int& errorNumber);
+// Opens a hidraw node for feature reports; without a handle, and with the system's reason, when
+// it cannot be opened (ENODEV when it is not a hidraw node).
+device::HidOpenResult openHidraw(const std::string& devnode);
 
 }  // namespace tq58n::platform
