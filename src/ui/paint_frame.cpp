@@ -84,10 +84,11 @@ void paintFrame(PaintContext& c) {
     }
 
     if (!c.facts.connected()) {
-        c.sp.text(kContent.adjusted(0, 0, 0, c.state.page() == kOtherPage ? 0 : -40),
-                  qs(noDeviceText(c.texts)), 22, colours.warning,
-                  c.state.page() == kOtherPage ? Qt::AlignRight | Qt::AlignBottom : Qt::AlignCenter,
-                  true);
+        // Below the mouse drawing on the button page, in the middle of the others.
+        const QRectF where = c.state.page() == kButtonPage ? QRectF(380, 480, 380, 40)
+                             : c.state.page() == kOtherPage ? QRectF(480, 104, 400, 134)
+                                                            : kContent;
+        c.sp.text(where, qs(noDeviceText(c.texts)), 22, colours.warning, Qt::AlignCenter, true);
     }
 }
 
