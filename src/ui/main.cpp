@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <thread>
 
+#include "app/display_worker.h"
 #include "app/folders.h"
 #include "app/quit_flag.h"
+#include "device/sleeper.h"
 #include "texts/language.h"
 #include "ui/main_window.h"
 #include "ui/main_window_accessible.h"
@@ -42,6 +45,11 @@ Arguments parse(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     using namespace tq58n;
+    // The on-screen display and the foreground-window watch need X11: under Wayland the program
+    // runs on Xwayland when it is there, unless the user chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tq58n"));
     QApplication::setDesktopFileName(QStringLiteral("tq58n"));
@@ -70,6 +78,13 @@ int main(int argc, char** argv) {
     ui::MainWindow window(texts, skin, actions, scheduler);
     window.setLifecycle(&lifecycle);
     ui::OsdWindow display(texts, skin);
+    // The display's state is fed by the mouse's status reports (the session's); its worker
+    // fades the panel in and out until quitting.
+    app::DisplayState displayState;
+    ui::OsdSurface displaySurface(display);
+    device::SystemSleeper sleeper;
+    app::DisplayWorker displayWorker(displayState, displaySurface, sleeper, quit);
+    std::thread displayThread([&] { displayWorker.run(); });
 
     ui::TrayIcon tray(texts, skin, scheduler,
                       {[&] { window.bringToFront(); },
@@ -91,5 +106,8 @@ int main(int argc, char** argv) {
         window.show();
         if (lifecycle.windowShown() == ui::WindowAction::BringToFront) window.bringToFront();
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    quit.set();
+    displayThread.join();
+    return status;
 }
