@@ -113,6 +113,11 @@ void MainWindow::setStatusValue(int value) {
     if (isVisible() && state_.page() == kOtherPage) update();
 }
 
+void MainWindow::setProgress(std::optional<double> fraction) {
+    progress_ = fraction;
+    update();
+}
+
 void MainWindow::bringToFront() {
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
@@ -234,7 +239,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     SkinPainter sp(painter, skin_);
     const WindowFacts f = facts();
-    PaintContext context{sp, texts_, f, state_, statusValue_};
+    PaintContext context{sp, texts_, f, state_, statusValue_, progress_};
     paintFrame(context);
     switch (state_.page()) {
         case kButtonPage:

@@ -34,6 +34,9 @@ public:
     void setBusy(bool busy);
     void setSettings(bool osd, bool disableAcceleration);
     void setStatusValue(int value);
+    // The progress bar of long operations (backup, restore, reset, macro transfers), 0 to 1;
+    // nothing hides it.
+    void setProgress(std::optional<double> fraction);
     void setFunctionListOpen(bool open) { state_.setFunctionListOpen(open); }
     // Esc and closing hide to the tray until quitting has begun; without a lifecycle they always
     // hide.
@@ -88,6 +91,7 @@ private:
     bool osd_ = true;
     bool disableAcceleration_ = false;
     int statusValue_ = 0;
+    std::optional<double> progress_;
     WindowLifecycle* lifecycle_ = nullptr;
     QTimer toolTipTimer_;           // timer 7
     TextDialogWindow* textDialog_;  // a child window

@@ -2,6 +2,8 @@
 // Painting the main window from its state: the frame (title bar, tabs, status line), the
 // controls of the page, and each page's own elements. Only reads; never decides.
 
+#include <optional>
+
 #include "texts/text_tables.h"
 #include "ui/skin_painter.h"
 #include "ui/state/main_window_state.h"
@@ -13,7 +15,8 @@ struct PaintContext {
     const texts::TextTables& texts;
     const WindowFacts& facts;
     const MainWindowState& state;
-    int statusValue = 0;  // the value the mouse's status notification last carried
+    int statusValue = 0;             // the value the mouse's status notification last carried
+    std::optional<double> progress;  // a long operation's progress, 0 to 1
 
     // How an element looks now: hovered, pressed, focused, clickable.
     LookState look(Element element) const;

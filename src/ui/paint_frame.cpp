@@ -1,4 +1,5 @@
 #include <QPainterPath>
+#include <algorithm>
 
 #include "ui/main_window_paint.h"
 #include "ui/state/areas.h"
@@ -71,6 +72,15 @@ void paintFrame(PaintContext& c) {
         c.facts.mouse ? std::optional<int>(c.facts.mouse->firmwareVersion) : std::nullopt;
     c.sp.text(QRectF(20, 557, 600, 33), qs(versionLine(c.texts, firmware)), 12,
               colours.secondaryText);
+    if (c.progress) {
+        const QRectF bar(340, 570, 220, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colours.raised);
+        p.drawRoundedRect(bar, 3, 3);
+        p.setBrush(colours.accent);
+        const qreal done = std::clamp(*c.progress, 0.0, 1.0);
+        p.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * done, bar.height()), 3, 3);
+    }
     const QPointF dot(kMainWindowWidth - 24, 573.5);
     p.setPen(Qt::NoPen);
     p.setBrush(c.facts.connected() ? QColor(0x4c, 0xc3, 0x8a) : colours.warning);
@@ -85,7 +95,7 @@ void paintFrame(PaintContext& c) {
 
     if (!c.facts.connected()) {
         // Below the mouse drawing on the button page, in the middle of the others.
-        const QRectF where = c.state.page() == kButtonPage ? QRectF(380, 480, 380, 40)
+        const QRectF where = c.state.page() == kButtonPage  ? QRectF(380, 480, 380, 40)
                              : c.state.page() == kOtherPage ? QRectF(480, 104, 400, 134)
                                                             : kContent;
         c.sp.text(where, qs(noDeviceText(c.texts)), 22, colours.warning, Qt::AlignCenter, true);

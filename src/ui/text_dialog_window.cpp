@@ -206,9 +206,20 @@ void TextDialogWindow::paintEvent(QPaintEvent*) {
     sp.elidedText(title.adjusted(18, 0, -18, 0), qs(f.caption), 14, c.text,
                   Qt::AlignLeft | Qt::AlignVCenter, true);
     const QRectF body(30, 46, kTextDialogWidth - 60, 60);
+    if (f.mode == DialogMode::Question) {
+        // A question mark in the accent colour beside the question.
+        const QPointF mark(body.left() + 16, body.top() + 22);
+        p.setPen(QPen(c.accent, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(mark, 16, 16);
+        sp.text(QRectF(mark.x() - 16, mark.y() - 16, 32, 32), QStringLiteral("?"), 18, c.accent,
+                Qt::AlignCenter, true);
+    }
     if (parts.message) {
-        sp.text(body.adjusted(0, 0, 0, parts.editField ? 0 : 60), qs(f.message), 13, c.text,
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        const qreal indent = f.mode == DialogMode::Question ? 48 : 0;
+        sp.text(body.adjusted(indent, f.mode == DialogMode::Question ? 12 : 0, 0,
+                              parts.editField ? 0 : 60),
+                qs(f.message), 13, c.text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
     }
     if (parts.instructions) {
         const std::string text = texts_.adjustLiftStr[5] + "\n" + texts_.adjustLiftStr[7];

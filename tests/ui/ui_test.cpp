@@ -209,6 +209,7 @@ private slots:
     void theTrayOpensItsMenuAfterASingleClickOnly();
     void theOnScreenDisplayIsDrawnFromTheWorkersFrames();
     void assistiveTechnologySeesAndPressesTheDrawnElements();
+    void theProgressBarFillsWithTheFraction();
     void screenshots();
 };
 
@@ -484,6 +485,18 @@ void UiTest::assistiveTechnologySeesAndPressesTheDrawnElements() {
     QCOMPARE(window->childAt(h.window.mapToGlobal(QPoint(618, 180)).x(),
                              h.window.mapToGlobal(QPoint(618, 180)).y()),
              rightClick);
+}
+
+void UiTest::theProgressBarFillsWithTheFraction() {
+    Harness h;
+    const QColor accent = h.skin.palette().accent;
+    auto pixel = [&](int x) { return h.window.grab().toImage().pixelColor(x, 573); };
+    QVERIFY(pixel(360) != accent);
+    h.window.setProgress(0.5);
+    QCOMPARE(pixel(360), accent);
+    QVERIFY(pixel(540) != accent);
+    h.window.setProgress(std::nullopt);
+    QVERIFY(pixel(360) != accent);
 }
 
 // Not a check: with TQ58N_SCREENSHOTS_DIR set, writes the pictures of docs/screenshots.
