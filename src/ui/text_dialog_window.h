@@ -31,7 +31,7 @@ public:
     // Opens the dialog modal to its parent without waiting; `done` runs once it has closed.
     void openWith(TextDialogFields fields, Done done);
     // Runs the dialog and waits; the fields are read back.
-    DialogResult run(TextDialogFields& fields);
+    [[nodiscard]] DialogResult run(TextDialogFields& fields);
     // The test button of the manual lift-off mode: try the value on the mouse, nudge the pointer.
     void setLiftTestHandler(std::function<void(const LiftTestStart&)> handler) {
         liftTest_ = std::move(handler);
