@@ -23,6 +23,7 @@ packages=(
   xvfb xauth dbus-daemon      # window and tray tests on a headless X server with a private bus
   xdotool imagemagick         # clicks and screenshots of the real windows in those tests
   fonts-noto-cjk              # Japanese texts (language 1041, the lift-off hints) in pixel tests
+  fonts-dejavu-core           # the pixel tests' pinned font
 )
 if [ "$fuzz" -eq 1 ]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes

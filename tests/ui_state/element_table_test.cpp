@@ -105,6 +105,28 @@ TEST(ElementTable, TheTwelveHotSpotsAreTheTwelveNamedButtons) {
     EXPECT_EQ(hotSpotOfButton(7), -1);
 }
 
+// The drawing puts the tilt buttons beside the wheel and G1, G2 and G3 below it, top to bottom;
+// each hot spot must sit on the part its button's name says.
+TEST(ElementTable, EachHotSpotSitsOnThePartItsNameSays) {
+    auto spotOf = [](int button) {
+        return kHotSpots[static_cast<std::size_t>(hotSpotOfButton(button))].spot;
+    };
+    const Rect wheel = spotOf(2);
+    const Rect tiltLeft = spotOf(5);
+    const Rect tiltRight = spotOf(6);
+    EXPECT_LE(tiltLeft.right(), wheel.x);
+    EXPECT_GE(tiltRight.x, wheel.right());
+    for (const Rect& tilt : {tiltLeft, tiltRight}) EXPECT_TRUE(overlap(tilt, {0, wheel.y, 900, 1}));
+    const Rect scrollDown = spotOf(functions::kScrollDownButton);
+    const int gButtons[] = {9, 10, 8};  // G1, G2, G3
+    float top = scrollDown.bottom();
+    for (const int g : gButtons) {
+        EXPECT_GE(spotOf(g).y, top) << g;
+        EXPECT_EQ(spotOf(g).x, wheel.x) << g;
+        top = spotOf(g).bottom();
+    }
+}
+
 TEST(ElementTable, LevelBoxesAndApplicationAreasSitWhereTheWindowDrawsThem) {
     EXPECT_EQ(levelEnableRect(2), (Rect{80, 335, 16, 16}));
     EXPECT_EQ(levelSelectRect(2), (Rect{70, 290, 36, 36}));

@@ -1,0 +1,528 @@
+// The windows with Qt on the offscreen platform: clicks at the main window's coordinates reach
+// the right operation, the pictures of the pages match their references, the text dialog, the
+// tray icon and the on-screen display.
+
+#include <QDir>
+#include <QMimeData>
+#include <QtTest>
+#include <thread>
+
+#include "device/scheduler.h"
+#include "functions/describe_assignment.h"
+#include "texts/language.h"
+#include "ui/drag_format.h"
+#include "ui/main_window.h"
+#include "ui/main_window_accessible.h"
+#include "ui/osd_window.h"
+#include "ui/state/controls.h"
+#include "ui/tray_icon.h"
+
+namespace tq58n::ui {
+namespace {
+
+// Every call the window makes, as one line each.
+struct RecordingActions final : WindowActions {
+    QStringList calls;
+    void add(const QString& call) { calls << call; }
+
+    void clickProfile(int p) override { add(QStringLiteral("clickProfile %1").arg(p)); }
+    void setProfileEnabled(int p, bool on) override {
+        add(QStringLiteral("setProfileEnabled %1 %2").arg(p).arg(on));
+    }
+    void clickDpiLevel(int l) override { add(QStringLiteral("clickDpiLevel %1").arg(l)); }
+    void toggleDpiLevelMask(int l) override { add(QStringLiteral("toggleDpiLevelMask %1").arg(l)); }
+    void dragDpi(int l, config::Axis axis, int step) override {
+        add(QStringLiteral("dragDpi %1 %2 %3")
+                .arg(l)
+                .arg(axis == config::Axis::X ? "X" : "Y")
+                .arg(step));
+    }
+    void dragReportRate(int p) override { add(QStringLiteral("dragReportRate %1").arg(p)); }
+    void dragLift(int d) override { add(QStringLiteral("dragLift %1").arg(d)); }
+    void setAngleSnapping(bool on) override { add(QStringLiteral("setAngleSnapping %1").arg(on)); }
+    void setXyIndependent(bool on) override { add(QStringLiteral("setXyIndependent %1").arg(on)); }
+    void applyAssignment(int p, int b, functions::ButtonAssignment a) override {
+        add(QStringLiteral("applyAssignment %1 %2 %3").arg(p).arg(b).arg(a.type));
+    }
+    void backup() override { add(QStringLiteral("backup")); }
+    void restore() override { add(QStringLiteral("restore")); }
+    void reset() override { add(QStringLiteral("reset")); }
+    void autoAdjustLift() override { add(QStringLiteral("autoAdjustLift")); }
+    void manualAdjustLift() override { add(QStringLiteral("manualAdjustLift")); }
+    void setOsd(bool on) override { add(QStringLiteral("setOsd %1").arg(on)); }
+    void setDisableAcceleration(bool on) override {
+        add(QStringLiteral("setDisableAcceleration %1").arg(on));
+    }
+    void setApplicationEnabled(int p, bool on) override {
+        add(QStringLiteral("setApplicationEnabled %1 %2").arg(p).arg(on));
+    }
+    void chooseApplication(int p) override { add(QStringLiteral("chooseApplication %1").arg(p)); }
+    void openButtonSettings(int p, int b) override {
+        add(QStringLiteral("openButtonSettings %1 %2").arg(p).arg(b));
+    }
+    void setFunctionListShown(bool on) override {
+        add(QStringLiteral("setFunctionListShown %1").arg(on));
+    }
+    void openMacroEditor() override { add(QStringLiteral("openMacroEditor")); }
+    void hiddenToTray() override { add(QStringLiteral("hiddenToTray")); }
+};
+
+texts::TextTables textsFor(int language) {
+    texts::TextTables texts;
+    texts::LoadLanguage(texts, language, TQ58N_DATA_DIR "/language.ini");
+    return texts;
+}
+
+// A connected mouse with five profiles, two of them switched by applications, four DPI levels.
+config::ConfigurationModel sampleModel(const texts::TextTables& texts) {
+    config::ConfigurationModel model;
+    model.profileCount = 5;
+    model.dpiLevelCount = 4;
+    model.currentProfile = 0;
+    model.currentDpiLevel = 1;
+    model.dpiLevelMask = 0b1011;
+    model.dpi = {{{16, 16}, {32, 32}, {64, 48}, {120, 120}}};
+    model.reportInterval = 1;
+    model.liftOffDistance = 2;
+    model.angleSnapping = true;
+    model.soleLeftClickButton = 0;
+    const config::Colour colours[] = {{0, 1, 3}, {3, 0, 0}, {0, 3, 1}, {3, 2, 0}, {2, 0, 3}};
+    const functions::ButtonAssignment buttons[functions::kButtonCount] = {
+        {4, 1, 0, 0},     {4, 2, 0, 0}, {4, 4, 0, 0}, {4, 16, 0, 0}, {4, 8, 0, 0},  {10, 0, 0, 255},
+        {10, 10, 0, 255}, {1, 0, 0, 0}, {5, 1, 6, 0}, {12, 0, 0, 0}, {13, 0, 0, 0}, {1, 0, 0, 0},
+        {1, 0, 0, 0},     {1, 0, 0, 0}, {4, 0, 1, 0}, {4, 0, 255, 0}};
+    for (int p = 0; p < 5; ++p) {
+        config::Profile& profile = model.profiles[static_cast<std::size_t>(p)];
+        profile.name = texts::defaultProfileName(texts, p);
+        profile.colour = colours[p];
+        for (int b = 0; b < functions::kButtonCount; ++b) {
+            profile.buttons[static_cast<std::size_t>(b)] = {
+                buttons[b], functions::DescribeAssignment(texts, buttons[b])};
+        }
+    }
+    model.profiles[1].name = "Firefox";
+    model.profiles[1].application = {"Firefox", "/usr/bin/firefox", true};
+    model.profiles[2].name = "Blender";
+    model.profiles[2].application = {"Blender", "/usr/bin/blender", false};
+    model.profiles[4].disabled = true;
+    return model;
+}
+
+// The main window on a model, shown on the offscreen screen.
+struct Harness {
+    explicit Harness(int language = 1033, bool connected = true)
+        : texts(textsFor(language)), window(texts, skin, actions, scheduler) {
+        if (connected) {
+            window.setModel(sampleModel(texts), 1);
+            window.setMouse(device::MouseIdentity{26, 2, 200});
+        }
+        window.setSettings(true, false);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) qWarning("main window not exposed");
+    }
+    void click(QPointF at) { QTest::mouseClick(&window, Qt::LeftButton, {}, at.toPoint()); }
+    void goToPage(int page) {
+        click(toQt(controlSpec(page).rect).center());
+        QCOMPARE(window.state().page(), page);
+    }
+
+    texts::TextTables texts;
+    Skin skin{Skin::pinnedFamilies()};
+    RecordingActions actions;
+    device::ManualScheduler scheduler;
+    MainWindow window;
+};
+
+QString actualDir() {
+    const QString dir = qEnvironmentVariable("TQ58N_UI_ACTUAL_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The picture against its reference: each channel may differ by a little (anti-aliasing), and
+// a few pixels may differ more. On failure the actual picture and a diff (differing pixels in
+// red) are written; TQ58N_UPDATE_REFERENCES=1 writes new references instead.
+bool matchesReference(const QImage& picture, const QString& name) {
+    constexpr int kChannelTolerance = 24;
+    constexpr double kFailingShare = 0.002;
+    const QString reference = QStringLiteral(TQ58N_UI_REFERENCE_DIR "/%1.png").arg(name);
+    const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
+    if (qEnvironmentVariableIntValue("TQ58N_UPDATE_REFERENCES") == 1) {
+        return actual.save(reference);
+    }
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_ARGB32);
+    bool same = !expected.isNull() && expected.size() == actual.size();
+    QImage diff(actual.size(), QImage::Format_ARGB32);
+    diff.fill(Qt::black);
+    if (same) {
+        qint64 failing = 0;
+        for (int y = 0; y < actual.height(); ++y) {
+            for (int x = 0; x < actual.width(); ++x) {
+                const QRgb a = actual.pixel(x, y);
+                const QRgb e = expected.pixel(x, y);
+                const int worst =
+                    std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                              std::abs(qBlue(a) - qBlue(e)), std::abs(qAlpha(a) - qAlpha(e))});
+                if (worst > kChannelTolerance) {
+                    ++failing;
+                    diff.setPixel(x, y, qRgb(255, 0, 0));
+                } else {
+                    diff.setPixel(x, y, qRgb(qGray(a) / 3, qGray(a) / 3, qGray(a) / 3));
+                }
+            }
+        }
+        same = static_cast<double>(failing) <= kFailingShare * actual.width() * actual.height();
+        if (!same) qWarning("%s: %lld pixels differ", qPrintable(name), failing);
+    }
+    if (!same) {
+        actual.save(actualDir() + QStringLiteral("/%1-actual.png").arg(name));
+        diff.save(actualDir() + QStringLiteral("/%1-diff.png").arg(name));
+        qWarning("%s: see %s", qPrintable(name), qPrintable(actualDir()));
+    }
+    return same;
+}
+
+QPointF centre(const Rect& r) {
+    return toQt(r).center();
+}
+
+}  // namespace
+
+class UiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QAccessible::installFactory(mainWindowAccessibleFactory); }
+    void clicksAtTheWindowsCoordinatesAskForTheirOperation_data();
+    void clicksAtTheWindowsCoordinatesAskForTheirOperation();
+    void pressOnOneRowAndReleaseOnAnotherDoesNothing();
+    void withoutAMouseOnlyTheWindowButtonsAndPcSettingsWork();
+    void whileBusyTheDeviceAreasAreInert();
+    void aDraggedSliderAsksForEachNewValue();
+    void tabAndSpaceWorkTheDrawnElements();
+    void aDroppedFunctionGoesToTheButtonUnderIt();
+    void escapeHidesToTheTray();
+    void restoreAsksWithTheSystemsYesAndNo();
+    void theLiftOffTestCountsDownAndCancels();
+    void eachPageLooksAsItsReference_data();
+    void eachPageLooksAsItsReference();
+    void theTrayOpensItsMenuAfterASingleClickOnly();
+    void theOnScreenDisplayIsDrawnFromTheWorkersFrames();
+    void assistiveTechnologySeesAndPressesTheDrawnElements();
+    void theProgressBarFillsWithTheFraction();
+    void screenshots();
+};
+
+void UiTest::clicksAtTheWindowsCoordinatesAskForTheirOperation_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("call");
+    // Profile rows start at y 129, 197, 266, 335, 405; the switches at 138, 206, 275, 344, 413.
+    QTest::newRow("profile row 3") << 0 << QPointF(120, 283) << "clickProfile 2";
+    QTest::newRow("enable box of row 5") << 0 << QPointF(25, 422) << "setProfileEnabled 4 1";
+    QTest::newRow("enable box of row 2") << 0 << QPointF(25, 214) << "setProfileEnabled 1 0";
+    QTest::newRow("switch with an application")
+        << 0 << QPointF(205, 215) << "setApplicationEnabled 1 0";
+    QTest::newRow("switch without an application")
+        << 0 << QPointF(205, 353) << "chooseApplication 3";
+    QTest::newRow("application edit") << 0 << QPointF(238, 284) << "chooseApplication 2";
+    QTest::newRow("right click hot spot") << 0 << QPointF(618, 180) << "openButtonSettings 0 1";
+    QTest::newRow("G3's label") << 0 << QPointF(380, 450) << "openButtonSettings 0 8";
+    QTest::newRow("function list") << 0 << QPointF(70, 486) << "setFunctionListShown 1";
+    QTest::newRow("macro edit") << 0 << QPointF(200, 486) << "openMacroEditor";
+    QTest::newRow("level 2 selection") << 1 << QPointF(88, 220) << "clickDpiLevel 1";
+    QTest::newRow("level 3 mark") << 1 << QPointF(88, 343) << "toggleDpiLevelMask 2";
+    QTest::newRow("X-Y independent") << 1 << QPointF(700, 69) << "setXyIndependent 1";
+    QTest::newRow("angle snapping") << 2 << QPointF(100, 133) << "setAngleSnapping 0";
+    QTest::newRow("on-screen display") << 2 << QPointF(100, 173) << "setOsd 0";
+    QTest::newRow("acceleration") << 2 << QPointF(100, 213) << "setDisableAcceleration 1";
+    QTest::newRow("backup") << 2 << QPointF(105, 477) << "backup";
+    QTest::newRow("reset") << 2 << QPointF(389, 477) << "reset";
+    QTest::newRow("auto lift") << 2 << QPointF(505, 382) << "autoAdjustLift";
+    QTest::newRow("manual lift") << 2 << QPointF(605, 382) << "manualAdjustLift";
+    QTest::newRow("report rate") << 2 << QPointF(439, 302) << "dragReportRate 7";
+    QTest::newRow("lift-off") << 2 << QPointF(40, 382) << "dragLift 0";
+}
+
+void UiTest::clicksAtTheWindowsCoordinatesAskForTheirOperation() {
+    QFETCH(int, page);
+    QFETCH(QPointF, at);
+    QFETCH(QString, call);
+    Harness h;
+    if (page != 0) h.goToPage(page);
+    h.actions.calls.clear();
+    h.click(at);
+    QCOMPARE(h.actions.calls, QStringList{call});
+}
+
+void UiTest::pressOnOneRowAndReleaseOnAnotherDoesNothing() {
+    Harness h;
+    QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(120, 214));
+    QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(120, 283));
+    // The left click's hot spot is the profile's only left click: not clickable.
+    h.click(QPointF(522, 180));
+    // The current profile's row and the selected tab take no click.
+    h.click(QPointF(120, 146));
+    h.click(centre(controlSpec(control::kButtonTab).rect));
+    QCOMPARE(h.actions.calls, QStringList{});
+    QCOMPARE(h.window.state().page(), 0);
+}
+
+void UiTest::withoutAMouseOnlyTheWindowButtonsAndPcSettingsWork() {
+    Harness h(1033, false);
+    h.click(centre(controlSpec(control::kOtherTab).rect));
+    QCOMPARE(h.window.state().page(), 0);
+    h.click(QPointF(120, 146));
+    h.click(centre(controlSpec(control::kFunctionList).rect));
+    QCOMPARE(h.actions.calls, QStringList{"setFunctionListShown 1"});
+    h.click(centre(controlSpec(control::kHide).rect));
+    QVERIFY(!h.window.isVisible());
+    QCOMPARE(h.actions.calls.last(), QStringLiteral("hiddenToTray"));
+}
+
+void UiTest::whileBusyTheDeviceAreasAreInert() {
+    Harness h;
+    h.window.setBusy(true);
+    h.click(QPointF(120, 283));
+    h.click(QPointF(618, 180));
+    h.click(QPointF(25, 214));
+    QCOMPARE(h.actions.calls, QStringList{});
+}
+
+void UiTest::aDraggedSliderAsksForEachNewValue() {
+    Harness h;
+    h.goToPage(1);
+    h.actions.calls.clear();
+    // Level 1's X slider: x 140 to 660 for steps 1 to 200, at y 112 to 132.
+    QTest::mousePress(&h.window, Qt::LeftButton, {}, QPoint(140, 122));
+    QTest::mouseMove(&h.window, QPoint(660, 122));
+    QTest::mouseMove(&h.window, QPoint(700, 122));
+    QTest::mouseRelease(&h.window, Qt::LeftButton, {}, QPoint(700, 122));
+    QCOMPARE(h.actions.calls, (QStringList{"dragDpi 0 X 1", "dragDpi 0 X 200"}));
+}
+
+void UiTest::tabAndSpaceWorkTheDrawnElements() {
+    Harness h;
+    // The selected tab takes no focus: the first Tab reaches the DPI tab.
+    QTest::keyClick(&h.window, Qt::Key_Tab);
+    QCOMPARE(h.window.state().focused(), (Element{ElementKind::Control, control::kDpiTab}));
+    QTest::keyClick(&h.window, Qt::Key_Space);
+    QCOMPARE(h.window.state().page(), 1);
+}
+
+void UiTest::aDroppedFunctionGoesToTheButtonUnderIt() {
+    Harness h;
+    QMimeData mime;
+    mime.setData(kAssignmentMimeType, encodeAssignment({12, 0, 0, 0}));
+    const QPointF rightClick(618, 180);
+    QDragEnterEvent enter(rightClick.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&h.window, &enter);
+    QCOMPARE(h.window.state().dropState(), DropState::Accept);
+    QDropEvent drop(rightClick, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&h.window, &drop);
+    QCOMPARE(h.actions.calls, QStringList{"applyAssignment 0 1 12"});
+}
+
+void UiTest::escapeHidesToTheTray() {
+    Harness h;
+    QTest::keyClick(&h.window, Qt::Key_Escape);
+    QVERIFY(!h.window.isVisible());
+    QVERIFY(h.actions.calls.contains("hiddenToTray"));
+}
+
+void UiTest::restoreAsksWithTheSystemsYesAndNo() {
+    Harness h;
+    h.goToPage(2);
+    h.actions.calls.clear();
+    h.click(centre(controlSpec(control::kRestore).rect));
+    TextDialogWindow& dialog = h.window.textDialog();
+    QVERIFY(dialog.isVisible());
+    const TextDialogFields& fields = dialog.state().fields();
+    QCOMPARE(fields.caption, std::string("Restore"));
+    QCOMPARE(fields.message, std::string("Current setting will be overwritten !! continue?"));
+    QCOMPARE(fields.okCaption, std::string("Yes"));
+    QCOMPARE(fields.cancelCaption, std::string("No"));
+    QVERIFY(!h.actions.calls.contains("restore"));
+    QTest::mouseClick(&dialog, Qt::LeftButton, {},
+                      centre(dialogElementRect(DialogElement::Ok)).toPoint());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(h.actions.calls, QStringList{"restore"});
+}
+
+void UiTest::theLiftOffTestCountsDownAndCancels() {
+    Harness h;
+    TextDialogWindow& dialog = h.window.textDialog();
+    std::optional<LiftTestStart> tried;
+    dialog.setLiftTestHandler([&](const LiftTestStart& start) { tried = start; });
+    std::optional<DialogResult> result;
+    TextDialogFields fields;
+    fields.mode = DialogMode::ManualLift;
+    fields.caption = "Manual adjust";
+    fields.text = "8192";
+    dialog.openWith(fields, [&](DialogResult r, const TextDialogFields&) { result = r; });
+    QCOMPARE(dialog.state().fields().okCaption, std::string("OK"));
+    QTest::mouseClick(&dialog, Qt::LeftButton, {},
+                      centre(dialogElementRect(DialogElement::StepUp)).toPoint());
+    QTest::mouseClick(&dialog, Qt::LeftButton, {},
+                      centre(dialogElementRect(DialogElement::Test)).toPoint());
+    QVERIFY(tried.has_value());
+    QCOMPARE(tried->value, 8193);
+    QCOMPARE(dialog.state().fields().caption, std::string("Test (10)"));
+    h.scheduler.advance(9000);
+    QCOMPARE(dialog.state().fields().caption, std::string("Test (1)"));
+    h.scheduler.advance(1000);
+    QCOMPARE(dialog.state().fields().caption, std::string("Test"));
+    QCOMPARE(result, std::optional<DialogResult>(DialogResult::Cancel));
+    QVERIFY(!dialog.isVisible());
+}
+
+void UiTest::eachPageLooksAsItsReference_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("buttons") << 1033 << 0 << true;
+    QTest::newRow("dpi") << 1033 << 1 << true;
+    QTest::newRow("other") << 1033 << 2 << true;
+    QTest::newRow("buttons-ja") << 1041 << 0 << true;
+    QTest::newRow("no-mouse") << 1033 << 0 << false;
+}
+
+void UiTest::eachPageLooksAsItsReference() {
+    QFETCH(int, language);
+    QFETCH(int, page);
+    QFETCH(bool, connected);
+    Harness h(language, connected);
+    if (page != 0) h.goToPage(page);
+    QTest::mouseMove(&h.window, QPoint(450, 20));
+    QVERIFY(
+        matchesReference(h.window.grab().toImage(), QString::fromLatin1(QTest::currentDataTag())));
+}
+
+void UiTest::theTrayOpensItsMenuAfterASingleClickOnly() {
+    const texts::TextTables texts = textsFor(1041);
+    const Skin skin(Skin::pinnedFamilies());
+    device::ManualScheduler scheduler;
+    int shown = 0;
+    QList<TrayCommand> commands;
+    TrayIcon tray(texts, skin, scheduler,
+                  {[&] { ++shown; }, [&](TrayCommand command) { commands << command; }});
+    tray.activated(QSystemTrayIcon::Trigger);
+    tray.activated(QSystemTrayIcon::DoubleClick);
+    scheduler.advance(1000);
+    QCOMPARE(shown, 1);
+    QVERIFY(!tray.menu().isVisible());
+
+    tray.activated(QSystemTrayIcon::Context);
+    scheduler.advance(9);
+    QVERIFY(!tray.menu().isVisible());
+    scheduler.advance(1);
+    QVERIFY(tray.menu().isVisible());
+    const QList<QAction*> items = tray.menu().actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->text().toStdString(), texts.menuStr[0]);
+    QVERIFY(items[1]->isSeparator());
+    items[2]->trigger();
+    QCOMPARE(commands, QList<TrayCommand>{TrayCommand::Quit});
+}
+
+void UiTest::theOnScreenDisplayIsDrawnFromTheWorkersFrames() {
+    const texts::TextTables texts = textsFor(1033);
+    const Skin skin(Skin::pinnedFamilies());
+    OsdWindow window(texts, skin);
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    window.setProfiles(sampleModel(texts));
+    OsdSurface surface(window);
+    app::DisplayFrame frame;
+    frame.flags =
+        app::display_flag::kProfile | app::display_flag::kLevel | app::display_flag::kScrollMode;
+    frame.alpha = 255;
+    frame.profile = 1;
+    frame.level = 2;
+    frame.x = 64;
+    frame.y = 48;
+    frame.stepCount = 200;
+    std::thread worker([&] {
+        surface.render(frame);
+        surface.show();
+    });
+    worker.join();
+    QVERIFY(surface.visible());
+    QTRY_VERIFY(window.isVisible());
+    QCOMPARE(window.frame().x, 64);
+    QCOMPARE(OsdWindow::dpiPanel(window.frame()).height(), 80.0);
+    QVERIFY(matchesReference(window.grab().toImage(), QStringLiteral("osd")));
+    surface.hide();
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void UiTest::assistiveTechnologySeesAndPressesTheDrawnElements() {
+    Harness h;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&h.window);
+    QVERIFY(window != nullptr);
+    QMap<QString, QAccessibleInterface*> byName;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        QCOMPARE(window->indexOfChild(child), i);
+        if (!byName.contains(child->text(QAccessible::Name))) {
+            byName.insert(child->text(QAccessible::Name), child);
+        }
+    }
+    QAccessibleInterface* rightClick = byName.value(QStringLiteral("Right click"));
+    QVERIFY(rightClick != nullptr);
+    QCOMPARE(rightClick->role(), QAccessible::Button);
+    QCOMPARE(rightClick->text(QAccessible::Value), QStringLiteral("Right click"));
+    QAccessibleInterface* dpiTab = byName.value(QStringLiteral("DPI settings"));
+    QVERIFY(dpiTab != nullptr);
+    QCOMPARE(dpiTab->role(), QAccessible::PageTab);
+    QVERIFY(!dpiTab->state().checked);
+    QAccessibleInterface* blender = byName.value(QStringLiteral("Blender"));
+    QVERIFY(blender != nullptr);
+    QCOMPARE(blender->role(), QAccessible::RadioButton);
+    blender->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(h.actions.calls, QStringList{"clickProfile 2"});
+    QCOMPARE(window->childAt(h.window.mapToGlobal(QPoint(618, 180)).x(),
+                             h.window.mapToGlobal(QPoint(618, 180)).y()),
+             rightClick);
+}
+
+void UiTest::theProgressBarFillsWithTheFraction() {
+    Harness h;
+    const QColor accent = h.skin.palette().accent;
+    auto pixel = [&](int x) { return h.window.grab().toImage().pixelColor(x, 573); };
+    QVERIFY(pixel(360) != accent);
+    h.window.setProgress(0.5);
+    QCOMPARE(pixel(360), accent);
+    QVERIFY(pixel(540) != accent);
+    h.window.setProgress(std::nullopt);
+    QVERIFY(pixel(360) != accent);
+}
+
+// Not a check: with TQ58N_SCREENSHOTS_DIR set, writes the pictures of docs/screenshots.
+void UiTest::screenshots() {
+    const QString dir = qEnvironmentVariable("TQ58N_SCREENSHOTS_DIR");
+    if (dir.isEmpty()) QSKIP("TQ58N_SCREENSHOTS_DIR is not set");
+    QDir().mkpath(dir);
+    const char* pages[] = {"buttons", "dpi", "other"};
+    for (const int language : {1033, 1041}) {
+        Harness h(language);
+        const QString suffix = QStringLiteral("%1@%2x.png")
+                                   .arg(language == 1041 ? "ja" : "en")
+                                   .arg(h.window.devicePixelRatio());
+        for (int page = 0; page < 3; ++page) {
+            if (page != 0) h.goToPage(page);
+            if (page == 0) QTest::mouseMove(&h.window, QPoint(618, 180));
+            if (page != 0) QTest::mouseMove(&h.window, QPoint(450, 20));
+            QVERIFY(h.window.grab().save(dir + "/" + pages[page] + "-" + suffix));
+        }
+        h.goToPage(2);
+        h.click(centre(controlSpec(control::kRestore).rect));
+        QVERIFY(h.window.textDialog().grab().save(dir + "/question-" + suffix));
+    }
+}
+
+}  // namespace tq58n::ui
+
+QTEST_MAIN(tq58n::ui::UiTest)
+#include "ui_test.moc"
