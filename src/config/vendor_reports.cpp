@@ -14,19 +14,18 @@ VendorReport ConfigurationSync::onVendorReport(std::span<const std::uint8_t> rep
     const std::optional<device::StatusReport> status = device::decodeStatusReport(report);
     if (!status) return VendorReport::Other;
 
-    const bool profileChanged =
-        s_.model.update(model_change::kCurrent | model_change::kDpi | model_change::kButtons,
-                        [&](ConfigurationModel& model) {
-                            const bool changed = model.currentProfile != status->profile;
-                            model.currentProfile = status->profile;
-                            if (changed) recomputeSoleLeftClick(model);
-                            model.currentDpiLevel = status->level;
-                            if (status->level < layout::kDpiLevelCount) {
-                                model.dpi[static_cast<std::size_t>(status->level)] = {
-                                    status->xStep, status->yStep};
-                            }
-                            return changed;
-                        });
+    const bool profileChanged = s_.model.update(
+        model_change::kCurrent | model_change::kDpi | model_change::kButtons,
+        [&](ConfigurationModel& model) {
+            const bool changed = model.currentProfile != status->profile;
+            model.currentProfile = status->profile;
+            if (changed) recomputeSoleLeftClick(model);
+            model.currentDpiLevel = status->level;
+            if (status->level < layout::kDpiLevelCount) {
+                model.dpi[static_cast<std::size_t>(status->level)] = {status->xStep, status->yStep};
+            }
+            return changed;
+        });
     if (profileChanged) s_.events.closeEditors();
     return VendorReport::Status;
 }
