@@ -10,8 +10,8 @@ using namespace tq58n;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const texts::TextTables texts;
     const auto builtin = fuzz::writeScratch("bulitin.ini", data, size);
-    (void)macro::LoadBuiltinLibrary(builtin, texts);
+    (void)macro::loadBuiltinLibrary(builtin, texts);
     const auto user = fuzz::writeScratch("library/user.ini", data, size);
-    (void)macro::LoadUserLibraries(user.parent_path(), texts);
+    (void)macro::loadUserLibraries(user.parent_path(), texts);
     return 0;
 }

@@ -10,21 +10,21 @@ using namespace tq58n;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const texts::TextTables texts;
     const auto path = fuzz::writeScratch("input.mf", data, size);
-    (void)macro::ReadMacroHeader(path);
-    (void)macro::ReadMacroFileForButton(path, 100);
-    const auto read = macro::ReadMacroFile(path);
+    (void)macro::readMacroHeader(path);
+    (void)macro::readMacroFileForButton(path, 100);
+    const auto read = macro::readMacroFile(path);
     if (const auto* file = std::get_if<macro::MacroFile>(&read)) {
         for (const auto& step : file->steps) (void)macro::DescribeStep(texts, step);
         (void)file->header.listSize();
         // What was read writes back and reads again as the same steps.
         const auto copy = fuzz::scratchFolder() / "copy.mf";
-        if (!macro::WriteMacroFile(copy, file->header.name, file->header.type, file->steps, 0)) {
-            const auto again = macro::ReadMacroFile(copy);
+        if (!macro::writeMacroFile(copy, file->header.name, file->header.type, file->steps, 0)) {
+            const auto again = macro::readMacroFile(copy);
             if (std::get<macro::MacroFile>(again).steps != file->steps) __builtin_trap();
         }
-        (void)macro::RenameMacroFile(path, "renamed", 1);
+        (void)macro::renameMacroFile(path, "renamed", 1);
     }
-    const auto steps = macro::ParseStepsWithEnd(std::span(data, size));
+    const auto steps = macro::parseStepsWithEnd(std::span(data, size));
     for (const auto& step : steps.steps) (void)macro::DescribeStep(texts, step);
     return 0;
 }

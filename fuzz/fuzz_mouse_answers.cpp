@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device::FeatureReport report{};
     std::copy_n(data, std::min(size, report.size()), report.begin());
     (void)device::decode::Identity(report);
-    (void)device::decode::QueryState(report);
-    (void)device::decode::QueryCounts(report);
-    (void)device::decode::ButtonDefault(report);
-    const auto status = device::decode::ReadStatus(report);
+    (void)device::decode::queryState(report);
+    (void)device::decode::queryCounts(report);
+    (void)device::decode::buttonDefault(report);
+    const auto status = device::decode::readStatus(report);
     if (status.profile < 0 || status.profile >= config::layout::kProfileCount) __builtin_trap();
 
     if (size < kHeader) return 0;

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini::IniDocument document = ini::IniDocument::parse(text);
     const auto settings =
         app::LoadSettings(document, texts, [](const std::string& path) { return path; });
-    (void)app::LoadLanguageId(document);
-    app::StoreSettings(document, settings);
+    (void)app::loadLanguageId(document);
+    app::storeSettings(document, settings);
     // A document the program wrote reads back with the same settings.
     const auto reread = ini::IniDocument::parse(document.text());
     const auto again =

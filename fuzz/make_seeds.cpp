@@ -26,13 +26,13 @@ void write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
 void macroSeeds(const fs::path& folder) {
     fs::create_directories(folder);
     const macro::MacroSteps steps = {
-        macro::KeyStep(true, 0x04), macro::WaitStep(50),         macro::KeyStep(false, 0x04),
-        macro::WaitStep(300),       macro::ButtonsStep(true, 2), macro::ButtonsStep(false, 2),
-        macro::WheelStep(-2),       macro::MoveStep(-5, 7),      macro::MoveToSignedStep(100, 200),
+        macro::keyStep(true, 0x04), macro::waitStep(50),         macro::keyStep(false, 0x04),
+        macro::waitStep(300),       macro::buttonsStep(true, 2), macro::buttonsStep(false, 2),
+        macro::wheelStep(-2),       macro::moveStep(-5, 7),      macro::moveToSignedStep(100, 200),
     };
-    (void)macro::WriteMacroFile(folder / "steps.mf", "Reload", macro::kMacroLoop, steps,
+    (void)macro::writeMacroFile(folder / "steps.mf", "Reload", macro::kMacroLoop, steps,
                                 1765594800);
-    (void)macro::WriteMacroFile(folder / "empty.mf", "", macro::kMacroOnce, {}, 0);
+    (void)macro::writeMacroFile(folder / "empty.mf", "", macro::kMacroOnce, {}, 0);
 }
 
 void backupSeeds(const fs::path& folder) {
@@ -55,7 +55,7 @@ void settingsSeeds(const fs::path& folder) {
     settings.hotkey = 87;
     settings.applications[2] = {"Editor", "/usr/bin/editor", true};
     ini::IniDocument document = ini::IniDocument::parse("[QVX]\nlanguage=1033\n; kept\n");
-    app::StoreSettings(document, settings);
+    app::storeSettings(document, settings);
     const std::string text = document.text();
     write(folder / "set.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
 }

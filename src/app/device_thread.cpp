@@ -25,7 +25,7 @@ bool DeviceThread::isCurrent() const {
     return std::this_thread::get_id() == thread_.get_id();
 }
 
-void DeviceThread::stop() {
+void DeviceThread::close() {
     std::deque<Job> dropped;
     {
         std::lock_guard lock(mutex_);
@@ -37,7 +37,12 @@ void DeviceThread::stop() {
     for (Job& job : dropped) {
         if (job.dropped) job.dropped();
     }
-    thread_.join();
+}
+
+void DeviceThread::stop() {
+    close();
+    std::lock_guard lock(joinMutex_);
+    if (thread_.joinable()) thread_.join();
 }
 
 void DeviceThread::loop() {

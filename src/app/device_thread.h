@@ -27,8 +27,11 @@ public:
     // Whether the calling thread is the device thread.
     [[nodiscard]] bool isCurrent() const;
 
-    // Takes no more jobs, drops the queued ones, lets the running job end and joins the thread.
-    // Any thread but the device thread; later calls do nothing.
+    // Takes no more jobs and drops the queued ones; the running job goes on to its end. Any
+    // thread; later calls do nothing.
+    void close();
+    // close(), then waits for the running job to end and joins the thread. Any thread but the
+    // device thread; later calls do nothing.
     void stop();
 
 private:
@@ -42,6 +45,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;
     bool stopping_ = false;
+    std::mutex joinMutex_;  // one joiner at a time
     std::thread thread_;  // last: starts once everything above exists
 };
 

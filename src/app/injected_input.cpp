@@ -110,7 +110,7 @@ platform::AccelerationOutcome ApplyAccelerationOff(platform::AccelerationControl
     return outcome;
 }
 
-void LiftOffTestNudge(platform::InputInjector& injector) {
+void liftOffTestNudge(platform::InputInjector& injector) {
     // A nudge that does not arrive only spoils this one test move.
     (void)injector.nudgePointer(-120, 0);
 }

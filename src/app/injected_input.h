@@ -77,6 +77,6 @@ platform::AccelerationOutcome ApplyAccelerationOff(platform::AccelerationControl
                                                    config::UiEvents& events);
 
 // The lift-off test's pointer nudge: 120 to the left.
-void LiftOffTestNudge(platform::InputInjector& injector);
+void liftOffTestNudge(platform::InputInjector& injector);
 
 }  // namespace tq58n::app

@@ -255,6 +255,9 @@ void MouseSession::Impl::runFirmwareTooOldFlow() {
 }
 
 void MouseSession::Impl::end() {
+    // No operation may start once the session ends: the queue goes first, so that the operation
+    // whose question is answered No below is the last one to run.
+    thread.close();
     {
         std::lock_guard lock(questionsMutex);
         ending = true;

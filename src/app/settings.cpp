@@ -43,7 +43,7 @@ std::string foldLineBreaks(std::string value) {
 Settings LoadSettings(const ini::IniDocument& file, const texts::TextTables& texts,
                       const DisplayNamer& displayName) {
     Settings settings;
-    settings.language = LoadLanguageId(file);
+    settings.language = loadLanguageId(file);
     settings.osd = file.getInt(kSettingsSection, "osd", 1) != 0;
     settings.disableAcceleration = file.getInt(kSettingsSection, "disable_acc", 1) != 0;
     settings.hotkey = static_cast<int>(file.getInt(kSettingsSection, "hotkey", kDefaultHotkey));
@@ -64,11 +64,11 @@ Settings LoadSettings(const ini::IniDocument& file, const texts::TextTables& tex
     return settings;
 }
 
-int LoadLanguageId(const ini::IniDocument& file) {
+int loadLanguageId(const ini::IniDocument& file) {
     return static_cast<int>(file.getInt(kSettingsSection, "language", kDefaultLanguage));
 }
 
-void StoreSettings(ini::IniDocument& file, const Settings& settings) {
+void storeSettings(ini::IniDocument& file, const Settings& settings) {
     file.set(kSettingsSection, "osd", settings.osd ? "1" : "0");
     file.set(kSettingsSection, "disable_acc", settings.disableAcceleration ? "1" : "0");
     file.set(kSettingsSection, "hotkey", std::to_string(settings.hotkey));
@@ -82,11 +82,11 @@ void StoreSettings(ini::IniDocument& file, const Settings& settings) {
 
 std::string SaveSettings(const std::filesystem::path& file, const Settings& settings) {
     auto document = ini::IniDocument::load(file);
-    StoreSettings(document, settings);
+    storeSettings(document, settings);
     return document.save(file);
 }
 
-std::string StoreLanguageId(const std::filesystem::path& file, std::string_view id) {
+std::string storeLanguageId(const std::filesystem::path& file, std::string_view id) {
     auto document = ini::IniDocument::load(file);
     document.set(kSettingsSection, "language", foldLineBreaks(std::string(id)));
     return document.save(file);

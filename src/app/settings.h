@@ -37,20 +37,20 @@ Settings LoadSettings(const ini::IniDocument& file, const texts::TextTables& tex
                       const DisplayNamer& displayName);
 
 // The language id as start-up reads it: default 1033, a value without digits reads as 0.
-int LoadLanguageId(const ini::IniDocument& file);
+int loadLanguageId(const ini::IniDocument& file);
 
 // Writes "osd", "disable_acc", "hotkey" and the fifteen application keys into the document, in
 // that order, leaving "language" and everything else as it is. Line breaks in names and paths
 // are folded into blanks: a value cannot span lines in an INI file, and one that did would add
 // lines (keys) of its own to the file.
-void StoreSettings(ini::IniDocument& file, const Settings& settings);
+void storeSettings(ini::IniDocument& file, const Settings& settings);
 
 // Loads the file, stores the settings into it and saves it in place (temporary file and
 // rename). An empty string on success, else one sentence saying what failed.
 [[nodiscard]] std::string SaveSettings(const std::filesystem::path& file, const Settings& settings);
 
 // The "/langid=" switch: stores its value, unchecked, under "language".
-[[nodiscard]] std::string StoreLanguageId(const std::filesystem::path& file, std::string_view id);
+[[nodiscard]] std::string storeLanguageId(const std::filesystem::path& file, std::string_view id);
 
 // The application table with every entry's application removed, as a reset of the mouse
 // leaves it: disabled, no path, the default "Profile N" names.

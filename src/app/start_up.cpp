@@ -30,14 +30,14 @@ StartDecision decideStart(const std::vector<std::string>& arguments,
     StartDecision decision;
     decision.hiddenStart = parsed.hide;
     if (parsed.languageId)
-        decision.settingsError = StoreLanguageId(settingsFile, *parsed.languageId);
+        decision.settingsError = storeLanguageId(settingsFile, *parsed.languageId);
     if (parsed.close) {
         // Nobody listening is no failure: the request is simply dropped.
         (void)channel.send(platform::InstanceRequest::Quit);
         decision.outcome = StartOutcome::SentClose;
         return decision;
     }
-    decision.languageId = LoadLanguageId(ini::IniDocument::load(settingsFile));
+    decision.languageId = loadLanguageId(ini::IniDocument::load(settingsFile));
     if (!channel.claim()) {
         if (!parsed.hide) (void)channel.send(platform::InstanceRequest::ComeToFront);
         decision.outcome = StartOutcome::SecondInstance;

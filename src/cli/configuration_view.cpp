@@ -30,7 +30,7 @@ json profileJson(const config::ConfigurationModel& model, int index,
     for (int b = 0; b < functions::kButtonCount; ++b) {
         const auto& slot = profile.buttons[static_cast<std::size_t>(b)];
         buttons.push_back({{"index", b},
-                           {"name", functions::ButtonName(texts, b)},
+                           {"name", functions::buttonName(texts, b)},
                            {"type", slot.assignment.type},
                            {"p1", slot.assignment.p1},
                            {"p2", slot.assignment.p2},
@@ -62,7 +62,7 @@ std::string oneLine(std::string text) {
 std::string buttonText(const config::ConfigurationModel& model, int profile, int button) {
     const auto& slot =
         model.profiles[static_cast<std::size_t>(profile)].buttons[static_cast<std::size_t>(button)];
-    if (const auto s = macro::SlotRunBy(model.macroSlots, slot.assignment)) {
+    if (const auto s = macro::slotRunBy(model.macroSlots, slot.assignment)) {
         const auto& name = model.macroSlots[static_cast<std::size_t>(*s)].name;
         if (!name.empty()) return name;
     }
@@ -75,7 +75,7 @@ std::string buttonTextWithMode(const config::ConfigurationModel& model,
                                  .buttons[static_cast<std::size_t>(button)]
                                  .assignment;
     const std::string text = buttonText(model, profile, button);
-    if (!macro::SlotRunBy(model.macroSlots, assignment) ||
+    if (!macro::slotRunBy(model.macroSlots, assignment) ||
         text == model.profiles[static_cast<std::size_t>(profile)]
                     .buttons[static_cast<std::size_t>(button)]
                     .text) {
@@ -90,7 +90,7 @@ std::string macroModeLabel(const texts::TextTables& texts, std::uint32_t type) {
 }
 
 std::string buttonDisplayName(const texts::TextTables& texts, int button) {
-    const std::string name = functions::ButtonName(texts, button);
+    const std::string name = functions::buttonName(texts, button);
     return name.empty() ? buttonArgumentName(button) : name;
 }
 

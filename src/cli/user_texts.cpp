@@ -11,7 +11,7 @@ namespace tq58n::cli {
 
 texts::TextTables userTexts(std::optional<int> languageId) {
     const int language =
-        languageId ? *languageId : app::LoadLanguageId(ini::IniDocument::load(UserSettings().file));
+        languageId ? *languageId : app::loadLanguageId(ini::IniDocument::load(UserSettings().file));
     const auto program = app::programFolder(platform::executablePath(), build::kSourceDataFolder);
     texts::TextTables tables;
     texts::LoadLanguage(tables, language, program / "language.ini");

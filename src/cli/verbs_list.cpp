@@ -58,7 +58,7 @@ void addDeviceVerbs(CLI::App& app, Action& selected) {
     list->callback([&selected] {
         selected = [](const GlobalOptions& options, const Reporter& reporter) {
             return withBackend(options, reporter, [&](Session& session) {
-                const auto mice = session.discovery().ListMice();
+                const auto mice = session.discovery().listMice();
                 if (reporter.json()) {
                     nlohmann::ordered_json document = {{"mice", nlohmann::ordered_json::array()}};
                     for (const auto& mouse : mice) {

@@ -156,10 +156,10 @@ int runStore(const StoreArgs& args, const GlobalOptions& options, const Reporter
         return reporter.fail(kUsage, "--mode is once, loop or firekey.");
     }
     const texts::TextTables texts = userTexts(options.language);
-    const auto read = macro::ReadMacroFile(args.file);
+    const auto read = macro::readMacroFile(args.file);
     if (const auto* error = std::get_if<macro::MacroFileError>(&read)) {
         return reporter.fail(kFailed,
-                             "'" + args.file + "': " + macro::MacroFileErrorText(texts, *error));
+                             "'" + args.file + "': " + macro::macroFileErrorText(texts, *error));
     }
     const auto& file = std::get<macro::MacroFile>(read);
 
@@ -234,9 +234,9 @@ int runFetch(const FetchArgs& args, const GlobalOptions& options, const Reporter
         }
         if (!memory.complete()) return incomplete(reporter, "nothing was saved.");
         if (const auto error =
-                macro::WriteMacroFile(args.file, macro->name, macro->type, macro->steps, now())) {
+                macro::writeMacroFile(args.file, macro->name, macro->type, macro->steps, now())) {
             return reporter.fail(
-                kFailed, "'" + args.file + "': " + macro::MacroFileErrorText(mouse.texts, *error));
+                kFailed, "'" + args.file + "': " + macro::macroFileErrorText(mouse.texts, *error));
         }
         if (reporter.json()) {
             reporter.document({{"slot", *slot},
@@ -345,10 +345,10 @@ std::string droppedStepsNote(const macro::MacroFile& file) {
 
 int runFileShow(const std::string& path, const GlobalOptions& options, const Reporter& reporter) {
     const texts::TextTables texts = userTexts(options.language);
-    const auto read = macro::ReadMacroFile(path);
+    const auto read = macro::readMacroFile(path);
     if (const auto* error = std::get_if<macro::MacroFileError>(&read)) {
         return reporter.fail(kFailed,
-                             "'" + path + "': " + macro::MacroFileErrorText(texts, *error));
+                             "'" + path + "': " + macro::macroFileErrorText(texts, *error));
     }
     const auto& file = std::get<macro::MacroFile>(read);
     const auto type = macro::MacroType(file.header.type);

@@ -32,7 +32,7 @@ void ConfigurationSync::ApplyAssignment(int profile, int button,
     write(layout::buttonP1Address(profile, button), assignment.p1);
     write(layout::buttonP2Address(profile, button), assignment.p2);
     write(layout::buttonP3Address(profile, button), assignment.p3);
-    s_.commands.ApplyButtons();
+    s_.commands.applyButtons();
 
     s_.model.update(model_change::kButtons | model_change::kMacros, [&](ConfigurationModel& model) {
         recomputeSoleLeftClick(model);

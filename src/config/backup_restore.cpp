@@ -99,7 +99,7 @@ RestoreResult BackupRestore::Restore(const std::filesystem::path& file) {
         s_.events.showProgress(static_cast<double>(address) / static_cast<double>(memory.size()));
     }
     s_.events.showProgress(1.0);
-    s_.commands.ApplyConfiguration();
+    s_.commands.applyConfiguration();
     s_.sleeper.sleepMs(kApplySettleMs);
     s_.events.hideProgress();
 

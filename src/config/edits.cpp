@@ -38,7 +38,7 @@ void ConfigurationSync::writeDirtyDpiLevels() {
         if (!std::exchange(dpiDirty_[index], false) || !s_.connection.connected()) continue;
         const auto x = static_cast<std::uint8_t>(model.dpi[index].x);
         const auto y = static_cast<std::uint8_t>(model.dpi[index].y);
-        if (level == model.currentDpiLevel) s_.commands.SetLiveResolution(level, x, y);
+        if (level == model.currentDpiLevel) s_.commands.setLiveResolution(level, x, y);
         const std::array<std::uint8_t, 2> steps{x, y};
         s_.commands.WriteBlock(layout::dpiLevelAddress(level), steps);
     }
@@ -52,7 +52,7 @@ void ConfigurationSync::writeOptionBits(std::uint8_t mask, std::uint8_t value,
     if (!current.answered) return;
     const auto updated = static_cast<std::uint8_t>((current.value & ~mask) | (value & mask));
     s_.commands.WriteByte(layout::kOptionByte, updated);
-    s_.commands.ApplyConfiguration();
+    s_.commands.applyConfiguration();
 }
 
 void ConfigurationSync::dragReportRate(int position) {
@@ -92,7 +92,7 @@ void ConfigurationSync::clickDpiLevel(int level) {
         model.currentDpiLevel = level;
         return true;
     });
-    if (changed) s_.commands.SetDpiState(static_cast<std::uint8_t>(level));
+    if (changed) s_.commands.setDpiState(static_cast<std::uint8_t>(level));
 }
 
 void ConfigurationSync::toggleDpiLevelMask(int level) {
@@ -102,7 +102,7 @@ void ConfigurationSync::toggleDpiLevelMask(int level) {
             model.dpiLevelMask ^= 1 << level;
             return dpiStateByte(model.dpiLevelMask, std::max(model.currentDpiLevel, 0));
         });
-    s_.commands.SetDpiState(state);
+    s_.commands.setDpiState(state);
 }
 
 void ConfigurationSync::clickProfile(int profile) {

@@ -7,10 +7,10 @@ namespace tq58n::config {
 
 void ConfigurationSync::autoAdjustLift(const std::function<bool()>& runDialog) {
     const std::uint16_t before = s_.model.read([](const auto& m) { return m.liftCalibration; });
-    s_.commands.StartLiftCalibration();
+    s_.commands.startLiftCalibration();
     const bool confirmed = runDialog();
-    s_.commands.StopLiftCalibration();
-    if (!confirmed) s_.commands.SetLiftCalibration(before);
+    s_.commands.stopLiftCalibration();
+    if (!confirmed) s_.commands.setLiftCalibration(before);
 }
 
 std::uint16_t ConfigurationSync::readLiftCalibration() {
@@ -24,9 +24,9 @@ void ConfigurationSync::manualAdjustLift(
         std::uint16_t current, const std::function<void(std::uint16_t)>& tryValue)>& runDialog) {
     const std::uint16_t before = readLiftCalibration();
     const auto confirmed =
-        runDialog(before, [this](std::uint16_t value) { s_.commands.SetLiftCalibration(value); });
+        runDialog(before, [this](std::uint16_t value) { s_.commands.setLiftCalibration(value); });
     if (!confirmed) {
-        s_.commands.SetLiftCalibration(before);
+        s_.commands.setLiftCalibration(before);
         return;
     }
     s_.model.update(model_change::kOptions,

@@ -42,12 +42,12 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
     ConfigurationModel model = s_.model.snapshot();
     model.memoryTop = ProbeMemoryTop();
 
-    const device::Status status = s_.commands.ReadStatus().value;
+    const device::Status status = s_.commands.readStatus().value;
     model.currentDpiLevel = status.dpiState & 7;
     model.dpiLevelMask = status.dpiState >> 3;
     model.currentProfile = status.profile;
 
-    const device::Counts counts = s_.commands.QueryCounts().value;
+    const device::Counts counts = s_.commands.queryCounts().value;
     model.profileCount = std::min(counts.profiles, layout::kProfileCount);
     model.dpiLevelCount = std::min(counts.dpiLevels, layout::kDpiLevelCount);
 
@@ -61,7 +61,7 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
                                      std::min(layout::kConfigReadPiece, image.size() - address)));
     }
     decodeConfigImage(image, s_.texts, model);
-    model.macroSlots = LoadMacroSlots(s_.commands, image, [this](double fraction) {
+    model.macroSlots = loadMacroSlots(s_.commands, image, [this](double fraction) {
         s_.events.showProgress(kImageShare + kMacroShare * fraction);
     });
 

@@ -22,7 +22,7 @@ int FreeMemory(const MacroSlotTable& slots, std::uint32_t memoryTop, std::option
     return static_cast<int>(static_cast<long long>(memoryTop) - used - kReservedBelowArea);
 }
 
-MacroSlotTable LoadMacroSlots(device::CommandSet& commands,
+MacroSlotTable loadMacroSlots(device::CommandSet& commands,
                               std::span<const std::uint8_t, layout::kConfigImageSize> image,
                               const std::function<void(double)>& progress) {
     MacroSlotTable slots;

@@ -38,7 +38,7 @@ int FreeMemory(const MacroSlotTable& slots, std::uint32_t memoryTop,
 
 // Fills the table from the directory and mode bytes of a configuration image and reads the name
 // of every used slot from its block. `progress` is told after each slot (0 to 1).
-MacroSlotTable LoadMacroSlots(device::CommandSet& commands,
+MacroSlotTable loadMacroSlots(device::CommandSet& commands,
                               std::span<const std::uint8_t, layout::kConfigImageSize> image,
                               const std::function<void(double)>& progress);
 

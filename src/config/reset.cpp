@@ -34,14 +34,14 @@ void ConfigurationSync::writeResetImage() {
     // Clears the marker that the memory size probe leaves at the top of each candidate size.
     for (const std::uint16_t top : {0x1FFF, 0x3FFF, 0x7FFF}) s_.commands.WriteByte(top, 0);
     for (int p = 0; p < layout::kProfileCount; ++p) {
-        s_.commands.SetProfileColour(p, kResetColours[static_cast<std::size_t>(p)]);
+        s_.commands.setProfileColour(p, kResetColours[static_cast<std::size_t>(p)]);
     }
     for (std::size_t address = 0; address < image.size(); address += layout::kConfigReadPiece) {
         s_.events.showProgress(static_cast<double>(address) / static_cast<double>(image.size()));
         s_.commands.WriteBlock(static_cast<std::uint32_t>(address),
                                std::span(image).subspan(address, layout::kConfigReadPiece));
     }
-    s_.commands.ApplyConfiguration();
+    s_.commands.applyConfiguration();
     s_.sleeper.sleepMs(10);
     LoadConfiguration();
     s_.events.hideProgress();

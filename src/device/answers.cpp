@@ -22,17 +22,17 @@ MouseIdentity Identity(const FeatureReport& answer) {
                          .dpiStepCount = answer[at::kDpiStepCount]};
 }
 
-QueryStateAnswer QueryState(const FeatureReport& answer) {
+QueryStateAnswer queryState(const FeatureReport& answer) {
     return QueryStateAnswer{.value = littleEndianAt(answer, at::kStateValue, kStateValueBytes),
                             .byte6 = answer[at::kStateByte6],
                             .byte7 = answer[at::kStateByte7]};
 }
 
-Counts QueryCounts(const FeatureReport& answer) {
+Counts queryCounts(const FeatureReport& answer) {
     return Counts{.profiles = answer[at::kProfileCount], .dpiLevels = answer[at::kDpiLevelCount]};
 }
 
-ButtonBytes ButtonDefault(const FeatureReport& answer) {
+ButtonBytes buttonDefault(const FeatureReport& answer) {
     const std::uint8_t type = answer[at::kButtonType];
     return ButtonBytes{.type = type > kLastButtonType ? kFallbackButtonType : type,
                        .p1 = answer[at::kButtonP1],
@@ -40,7 +40,7 @@ ButtonBytes ButtonDefault(const FeatureReport& answer) {
                        .p3 = answer[at::kButtonP3]};
 }
 
-Status ReadStatus(const FeatureReport& answer) {
+Status readStatus(const FeatureReport& answer) {
     const int profile = answer[at::kProfile];
     return Status{.dpiState = answer[at::kDpiState],
                   .profile = profile < memory_map::kProfileCount ? profile : 0};
@@ -56,25 +56,25 @@ void Identity(const MouseIdentity& identity, FeatureReport& answer) {
     answer[at::kDpiStepCount] = static_cast<std::uint8_t>(identity.dpiStepCount);
 }
 
-void QueryState(const QueryStateAnswer& state, FeatureReport& answer) {
+void queryState(const QueryStateAnswer& state, FeatureReport& answer) {
     putLittleEndian(answer, at::kStateValue, state.value, kStateValueBytes);
     answer[at::kStateByte6] = state.byte6;
     answer[at::kStateByte7] = state.byte7;
 }
 
-void QueryCounts(const Counts& counts, FeatureReport& answer) {
+void queryCounts(const Counts& counts, FeatureReport& answer) {
     answer[at::kProfileCount] = static_cast<std::uint8_t>(counts.profiles);
     answer[at::kDpiLevelCount] = static_cast<std::uint8_t>(counts.dpiLevels);
 }
 
-void ButtonDefault(const ButtonBytes& button, FeatureReport& answer) {
+void buttonDefault(const ButtonBytes& button, FeatureReport& answer) {
     answer[at::kButtonType] = button.type;
     answer[at::kButtonP1] = button.p1;
     answer[at::kButtonP2] = button.p2;
     answer[at::kButtonP3] = button.p3;
 }
 
-void ReadStatus(const Status& status, FeatureReport& answer) {
+void readStatus(const Status& status, FeatureReport& answer) {
     answer[at::kDpiState] = status.dpiState;
     answer[at::kProfile] = static_cast<std::uint8_t>(status.profile);
 }

@@ -31,48 +31,48 @@ FeatureReport Identify() {
     return make(command::kDevice, sub::kIdentify);
 }
 
-FeatureReport SetMode(std::uint8_t mode) {
+FeatureReport setMode(std::uint8_t mode) {
     return make(command::kDevice, sub::kSetMode, at::kMode, mode);
 }
 
-FeatureReport QueryState() {
+FeatureReport queryState() {
     return make(command::kDevice, sub::kQuery, at::kQuerySelector, sub::kQueryState);
 }
 
-FeatureReport QueryCounts() {
+FeatureReport queryCounts() {
     return make(command::kDevice, sub::kQuery, at::kQuerySelector, sub::kQueryCounts);
 }
 
-FeatureReport ReadButtonDefault(std::uint8_t button) {
+FeatureReport readButtonDefault(std::uint8_t button) {
     FeatureReport report =
         make(command::kDevice, sub::kQuery, at::kQuerySelector, sub::kQueryButtonDefault);
     report[at::kQueryButton] = button;
     return report;
 }
 
-FeatureReport SetProfileColour(std::uint8_t profile, std::uint8_t colour) {
+FeatureReport setProfileColour(std::uint8_t profile, std::uint8_t colour) {
     FeatureReport report =
         make(command::kDevice, sub::kSetProfileColour, at::kColourProfile, profile);
     report[at::kColour] = colour;
     return report;
 }
 
-FeatureReport HostMode() {
+FeatureReport hostMode() {
     return make(command::kHost, sub::kHostMode, at::kMode, kHostModeOn);
 }
 
-FeatureReport ReadStatus() {
+FeatureReport readStatus() {
     return make(command::kLive, sub::kReadStatus);
 }
 
-FeatureReport SetLiveResolution(std::uint8_t level, std::uint8_t xStep, std::uint8_t yStep) {
+FeatureReport setLiveResolution(std::uint8_t level, std::uint8_t xStep, std::uint8_t yStep) {
     FeatureReport report = make(command::kLive, sub::kSetLiveResolution, at::kLevel, level);
     report[at::kXStep] = xStep;
     report[at::kYStep] = yStep;
     return report;
 }
 
-FeatureReport SetDpiState(std::uint8_t dpiState) {
+FeatureReport setDpiState(std::uint8_t dpiState) {
     return make(command::kLive, sub::kSetDpiState, at::kDpiState, dpiState);
 }
 
@@ -80,44 +80,44 @@ FeatureReport SelectProfile(std::uint8_t profile) {
     return make(command::kLive, sub::kSelectProfile, at::kProfile, profile);
 }
 
-FeatureReport StartLiftCalibration() {
+FeatureReport startLiftCalibration() {
     return make(command::kLive, sub::kStartLiftCalibration);
 }
 
-FeatureReport StopLiftCalibration() {
+FeatureReport stopLiftCalibration() {
     return make(command::kLive, sub::kStopLiftCalibration);
 }
 
-FeatureReport SetLiftCalibration(std::uint16_t value) {
+FeatureReport setLiftCalibration(std::uint16_t value) {
     FeatureReport report = make(command::kLive, sub::kSetLiftCalibration);
     putLittleEndian(report, at::kLiftCalibration, value, 2);
     return report;
 }
 
-FeatureReport ReadMemory(std::uint32_t address) {
+FeatureReport readMemory(std::uint32_t address) {
     FeatureReport report = make(command::kMemory, sub::kReadMemory);
     putLittleEndian(report, at::kAddress, address, 3);
     return report;
 }
 
-FeatureReport WriteMemoryByte(std::uint16_t address, std::uint8_t value) {
+FeatureReport writeMemoryByte(std::uint16_t address, std::uint8_t value) {
     FeatureReport report = make(command::kMemory, sub::kWriteMemoryByte, at::kWriteValue, value);
     putLittleEndian(report, at::kAddress, address, 2);
     return report;
 }
 
-FeatureReport CommitStagedData(std::uint32_t address, std::uint8_t length) {
+FeatureReport commitStagedData(std::uint32_t address, std::uint8_t length) {
     FeatureReport report =
         make(command::kMemory, sub::kCommitStagedData, at::kCommitLength, length);
     putLittleEndian(report, at::kAddress, address, 3);
     return report;
 }
 
-FeatureReport ApplyConfiguration() {
+FeatureReport applyConfiguration() {
     return make(command::kApply, sub::kApplyConfiguration, at::kApplyArgument, kApplyArgument);
 }
 
-FeatureReport ApplyButtons() {
+FeatureReport applyButtons() {
     return make(command::kApply, sub::kApplyButtons, at::kApplyArgument, kApplyArgument);
 }
 

@@ -29,52 +29,52 @@ Answer<T> answerOf(T value, ExchangeOutcome outcome) {
 
 }  // namespace
 
-Answer<QueryStateAnswer> CommandSet::QueryState(const std::string& path) {
+Answer<QueryStateAnswer> CommandSet::queryState(const std::string& path) {
     FeatureReport answer;
-    const ExchangeOutcome outcome = sendTo(path, request::QueryState(), answer, delay::kStandard);
-    return answerOf(decode::QueryState(answer), outcome);
+    const ExchangeOutcome outcome = sendTo(path, request::queryState(), answer, delay::kStandard);
+    return answerOf(decode::queryState(answer), outcome);
 }
 
-void CommandSet::SetMode(const std::string& path, std::uint8_t mode) {
+void CommandSet::setMode(const std::string& path, std::uint8_t mode) {
     FeatureReport answer;
-    static_cast<void>(sendTo(path, request::SetMode(mode), answer, delay::kDiscovery));
+    static_cast<void>(sendTo(path, request::setMode(mode), answer, delay::kDiscovery));
 }
 
-Answer<Counts> CommandSet::QueryCounts() {
+Answer<Counts> CommandSet::queryCounts() {
     FeatureReport answer;
-    const ExchangeOutcome outcome = send(request::QueryCounts(), answer, delay::kStandard);
-    return answerOf(decode::QueryCounts(answer), outcome);
+    const ExchangeOutcome outcome = send(request::queryCounts(), answer, delay::kStandard);
+    return answerOf(decode::queryCounts(answer), outcome);
 }
 
-Answer<ButtonBytes> CommandSet::ReadButtonDefault(int button) {
+Answer<ButtonBytes> CommandSet::readButtonDefault(int button) {
     FeatureReport answer;
     const ExchangeOutcome outcome =
-        send(request::ReadButtonDefault(static_cast<std::uint8_t>(button)), answer, delay::kMemory);
-    return answerOf(decode::ButtonDefault(answer), outcome);
+        send(request::readButtonDefault(static_cast<std::uint8_t>(button)), answer, delay::kMemory);
+    return answerOf(decode::buttonDefault(answer), outcome);
 }
 
-void CommandSet::SetProfileColour(int profile, std::uint8_t colour) {
+void CommandSet::setProfileColour(int profile, std::uint8_t colour) {
     FeatureReport answer;
-    static_cast<void>(send(request::SetProfileColour(static_cast<std::uint8_t>(profile), colour),
+    static_cast<void>(send(request::setProfileColour(static_cast<std::uint8_t>(profile), colour),
                            answer, delay::kNoAnswer));
 }
 
-Answer<Status> CommandSet::ReadStatus() {
+Answer<Status> CommandSet::readStatus() {
     FeatureReport answer;
-    const ExchangeOutcome outcome = send(request::ReadStatus(), answer, delay::kStandard);
-    return answerOf(decode::ReadStatus(answer), outcome);
+    const ExchangeOutcome outcome = send(request::readStatus(), answer, delay::kStandard);
+    return answerOf(decode::readStatus(answer), outcome);
 }
 
-void CommandSet::SetLiveResolution(int level, std::uint8_t xStep, std::uint8_t yStep) {
+void CommandSet::setLiveResolution(int level, std::uint8_t xStep, std::uint8_t yStep) {
     FeatureReport answer;
     static_cast<void>(
-        send(request::SetLiveResolution(static_cast<std::uint8_t>(level), xStep, yStep), answer,
+        send(request::setLiveResolution(static_cast<std::uint8_t>(level), xStep, yStep), answer,
              delay::kStandard));
 }
 
-void CommandSet::SetDpiState(std::uint8_t dpiState) {
+void CommandSet::setDpiState(std::uint8_t dpiState) {
     FeatureReport answer;
-    static_cast<void>(send(request::SetDpiState(dpiState), answer, delay::kStandard));
+    static_cast<void>(send(request::setDpiState(dpiState), answer, delay::kStandard));
 }
 
 void CommandSet::SelectProfile(int profile) {
@@ -83,29 +83,29 @@ void CommandSet::SelectProfile(int profile) {
         send(request::SelectProfile(static_cast<std::uint8_t>(profile)), answer, delay::kNoAnswer));
 }
 
-void CommandSet::StartLiftCalibration() {
+void CommandSet::startLiftCalibration() {
     FeatureReport answer;
-    static_cast<void>(send(request::StartLiftCalibration(), answer, delay::kStandard));
+    static_cast<void>(send(request::startLiftCalibration(), answer, delay::kStandard));
 }
 
-void CommandSet::StopLiftCalibration() {
+void CommandSet::stopLiftCalibration() {
     FeatureReport answer;
-    static_cast<void>(send(request::StopLiftCalibration(), answer, delay::kStandard));
+    static_cast<void>(send(request::stopLiftCalibration(), answer, delay::kStandard));
 }
 
-void CommandSet::SetLiftCalibration(std::uint16_t value) {
+void CommandSet::setLiftCalibration(std::uint16_t value) {
     FeatureReport answer;
-    static_cast<void>(send(request::SetLiftCalibration(value), answer, delay::kStandard));
+    static_cast<void>(send(request::setLiftCalibration(value), answer, delay::kStandard));
 }
 
-void CommandSet::ApplyConfiguration(int delayMs) {
+void CommandSet::applyConfiguration(int delayMs) {
     FeatureReport answer;
-    static_cast<void>(send(request::ApplyConfiguration(), answer, delayMs));
+    static_cast<void>(send(request::applyConfiguration(), answer, delayMs));
 }
 
-void CommandSet::ApplyButtons() {
+void CommandSet::applyButtons() {
     FeatureReport answer;
-    static_cast<void>(send(request::ApplyButtons(), answer, delay::kNoAnswer));
+    static_cast<void>(send(request::applyButtons(), answer, delay::kNoAnswer));
 }
 
 }  // namespace tq58n::device

@@ -56,24 +56,24 @@ inline constexpr int kStandard = 10;
 // report id and the checksum).
 namespace request {
 FeatureReport Identify();
-FeatureReport SetMode(std::uint8_t mode);
-FeatureReport QueryState();
-FeatureReport QueryCounts();
-FeatureReport ReadButtonDefault(std::uint8_t button);
-FeatureReport SetProfileColour(std::uint8_t profile, std::uint8_t colour);
-FeatureReport HostMode();
-FeatureReport ReadStatus();
-FeatureReport SetLiveResolution(std::uint8_t level, std::uint8_t xStep, std::uint8_t yStep);
-FeatureReport SetDpiState(std::uint8_t dpiState);
+FeatureReport setMode(std::uint8_t mode);
+FeatureReport queryState();
+FeatureReport queryCounts();
+FeatureReport readButtonDefault(std::uint8_t button);
+FeatureReport setProfileColour(std::uint8_t profile, std::uint8_t colour);
+FeatureReport hostMode();
+FeatureReport readStatus();
+FeatureReport setLiveResolution(std::uint8_t level, std::uint8_t xStep, std::uint8_t yStep);
+FeatureReport setDpiState(std::uint8_t dpiState);
 FeatureReport SelectProfile(std::uint8_t profile);
-FeatureReport StartLiftCalibration();
-FeatureReport StopLiftCalibration();
-FeatureReport SetLiftCalibration(std::uint16_t value);
-FeatureReport ReadMemory(std::uint32_t address);  // 24-bit
-FeatureReport WriteMemoryByte(std::uint16_t address, std::uint8_t value);
-FeatureReport CommitStagedData(std::uint32_t address, std::uint8_t length);
-FeatureReport ApplyConfiguration();
-FeatureReport ApplyButtons();
+FeatureReport startLiftCalibration();
+FeatureReport stopLiftCalibration();
+FeatureReport setLiftCalibration(std::uint16_t value);
+FeatureReport readMemory(std::uint32_t address);  // 24-bit
+FeatureReport writeMemoryByte(std::uint16_t address, std::uint8_t value);
+FeatureReport commitStagedData(std::uint32_t address, std::uint8_t length);
+FeatureReport applyConfiguration();
+FeatureReport applyButtons();
 }  // namespace request
 
 class CommandSet {
@@ -81,23 +81,23 @@ public:
     CommandSet(DeviceLink& link, Connection& connection) : link_(link), connection_(connection) {}
 
     // Sent to a discovery candidate rather than to the connected mouse.
-    Answer<QueryStateAnswer> QueryState(const std::string& path);
-    void SetMode(const std::string& path, std::uint8_t mode);
+    Answer<QueryStateAnswer> queryState(const std::string& path);
+    void setMode(const std::string& path, std::uint8_t mode);
 
-    Answer<Counts> QueryCounts();  // raw answer bytes 2 and 3, not capped
+    Answer<Counts> queryCounts();  // raw answer bytes 2 and 3, not capped
     // Factory assignment of a button; a type above 26 reads as 1.
-    Answer<ButtonBytes> ReadButtonDefault(int button);
-    void SetProfileColour(int profile, std::uint8_t colour);
-    Answer<Status> ReadStatus();
-    void SetLiveResolution(int level, std::uint8_t xStep, std::uint8_t yStep);
-    void SetDpiState(std::uint8_t dpiState);
+    Answer<ButtonBytes> readButtonDefault(int button);
+    void setProfileColour(int profile, std::uint8_t colour);
+    Answer<Status> readStatus();
+    void setLiveResolution(int level, std::uint8_t xStep, std::uint8_t yStep);
+    void setDpiState(std::uint8_t dpiState);
     void SelectProfile(int profile);
-    void StartLiftCalibration();
-    void StopLiftCalibration();
-    void SetLiftCalibration(std::uint16_t value);
+    void startLiftCalibration();
+    void stopLiftCalibration();
+    void setLiftCalibration(std::uint16_t value);
     // delayMs is 10, or -1 when sent by the macro memory code.
-    void ApplyConfiguration(int delayMs = delay::kStandard);
-    void ApplyButtons();
+    void applyConfiguration(int delayMs = delay::kStandard);
+    void applyButtons();
 
     // Memory access.
     Answer<std::uint8_t> ReadByte(std::uint32_t address);

@@ -54,7 +54,7 @@ std::string Discovery::FindMouse() {
             connection_.setIdentity(identity);
             candidate = toLowerAscii(info.path);
 
-            FeatureReport request = request::HostMode();
+            FeatureReport request = request::hostMode();
             FeatureReport answer{};
             // Host mode is a greeting; the search goes on whether or not the mouse answered it.
             static_cast<void>(link_.Transact(*mouse->handle, mouse->path, request, answer,
@@ -68,16 +68,16 @@ std::string Discovery::FindMouse() {
 }
 
 std::string Discovery::settle(const std::string& candidate, MouseIdentity identity) {
-    const QueryStateAnswer state = commands_.QueryState(candidate).value;
+    const QueryStateAnswer state = commands_.queryState(candidate).value;
     if (state.byte6 != kAcceptableState6 || state.byte7 != kAcceptableState7) {
-        commands_.SetMode(candidate, kRejectedMode);
+        commands_.setMode(candidate, kRejectedMode);
         return {};
     }
     if (identity.firmwareVersion < kFirstFirmwareWithStepCount) {
         connection_.setIdentity(withLegacyStepCount(identity));
     }
     if (identity.firmwareVersion < kFirstAcceptedFirmware) return {};
-    commands_.SetMode(candidate, kAcceptedMode);
+    commands_.setMode(candidate, kAcceptedMode);
     return candidate;
 }
 
@@ -110,7 +110,7 @@ bool Discovery::IsMouseInterface(const std::string& path) {
     return false;
 }
 
-std::vector<MouseListing> Discovery::ListMice() {
+std::vector<MouseListing> Discovery::listMice() {
     startWalk();
     std::vector<MouseListing> mice;
     for (const HidInterfaceInfo& info : link_.backend().enumerate()) {

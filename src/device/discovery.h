@@ -59,14 +59,14 @@ public:
 
     // Every interface that meets the criteria with the identity it answers (identify only: the
     // mouse's mode is left alone). DPI step count 114 for firmware versions below 7.
-    std::vector<MouseListing> ListMice();
+    std::vector<MouseListing> listMice();
 
     // Every identification criterion, the identity string (read from the device) last. An
     // interface number the backend could not tell is read from a Windows-style path.
     bool meetsCriteria(const HidInterfaceInfo& info);
 
     // The interfaces that met the description but could not be opened during the last
-    // FindMouse, CountMice or ListMice, in the order met.
+    // FindMouse, CountMice or listMice, in the order met.
     std::vector<OpenFailure> openFailures() const;
 
 private:

@@ -17,14 +17,14 @@ constexpr int kAfterCommitMs = 2;
 
 Answer<std::uint8_t> CommandSet::ReadByte(std::uint32_t address) {
     FeatureReport answer;
-    const ExchangeOutcome outcome = send(request::ReadMemory(address), answer, delay::kMemory);
+    const ExchangeOutcome outcome = send(request::readMemory(address), answer, delay::kMemory);
     return Answer<std::uint8_t>{.value = answer[decode::kMemoryDataByte],
                                 .answered = outcome == ExchangeOutcome::Completed};
 }
 
 bool CommandSet::WriteByte(std::uint16_t address, std::uint8_t value) {
     FeatureReport answer;
-    return exchangeMade(send(request::WriteMemoryByte(address, value), answer, delay::kNoAnswer));
+    return exchangeMade(send(request::writeMemoryByte(address, value), answer, delay::kNoAnswer));
 }
 
 bool CommandSet::ReadBlock(std::uint32_t start, std::span<std::uint8_t> destination) {
@@ -34,7 +34,7 @@ bool CommandSet::ReadBlock(std::uint32_t start, std::span<std::uint8_t> destinat
     for (std::size_t offset = 0; offset < destination.size(); offset += kReadBytesPerReport) {
         FeatureReport answer;
         const ExchangeOutcome outcome =
-            send(request::ReadMemory(start + static_cast<std::uint32_t>(offset)), answer,
+            send(request::readMemory(start + static_cast<std::uint32_t>(offset)), answer,
                  delay::kMemory);
         allAnswered = allAnswered && outcome == ExchangeOutcome::Completed;
         const std::size_t count = std::min(kReadBytesPerReport, destination.size() - offset);
@@ -69,7 +69,7 @@ bool CommandSet::WriteChunk(std::uint32_t address, std::span<const std::uint8_t>
     link_.sleeper().sleepMs(kBeforeCommitMs);
     FeatureReport answer;
     const ExchangeOutcome commit =
-        send(request::CommitStagedData(address, static_cast<std::uint8_t>(source.size())), answer,
+        send(request::commitStagedData(address, static_cast<std::uint8_t>(source.size())), answer,
              delay::kStandard);
     link_.sleeper().sleepMs(kAfterCommitMs);
     return exchangeMade(commit) && allMade;

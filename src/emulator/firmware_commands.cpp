@@ -95,19 +95,19 @@ FeatureReport MouseFirmware::deviceCommand(const FeatureReport& request) {
     switch (request[request_at::kQuerySelector]) {
         case sub::kQueryState:
             // The 4-byte value is the memory size in bytes; the host does not use it.
-            device::encode::QueryState({.value = static_cast<std::uint32_t>(memory_.size()),
+            device::encode::queryState({.value = static_cast<std::uint32_t>(memory_.size()),
                                         .byte6 = config_.queryStateByte6,
                                         .byte7 = config_.queryStateByte7},
                                        answer);
             return answer;
         case sub::kQueryCounts:
-            device::encode::QueryCounts(
+            device::encode::queryCounts(
                 {.profiles = config_.profileCount, .dpiLevels = config_.dpiLevelCount}, answer);
             return answer;
         case sub::kQueryButtonDefault: {
             const std::uint8_t button = request[request_at::kQueryButton];
             if (button >= kButtonCount) return rejected();
-            device::encode::ButtonDefault(config_.factoryButtons[button], answer);
+            device::encode::buttonDefault(config_.factoryButtons[button], answer);
             return answer;
         }
         default:
@@ -120,7 +120,7 @@ FeatureReport MouseFirmware::liveCommand(const FeatureReport& request) {
     FeatureReport answer = answerFor(request);
     switch (request[request_at::kSub]) {
         case sub::kReadStatus:
-            device::encode::ReadStatus({.dpiState = live_.dpiState, .profile = live_.profile},
+            device::encode::readStatus({.dpiState = live_.dpiState, .profile = live_.profile},
                                        answer);
             // Bytes the host reads but does not use: the lift calibration in use and whether an
             // auto-calibration runs.

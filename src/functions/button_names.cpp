@@ -10,7 +10,7 @@ int listPositionOf(int button) {
                                            : static_cast<int>(found - kButtonListOrder.begin());
 }
 
-std::string ButtonName(const texts::TextTables& texts, int button) {
+std::string buttonName(const texts::TextTables& texts, int button) {
     const int position = listPositionOf(button);
     return position < 0 ? std::string() : texts.btOrderStr[static_cast<std::size_t>(position)];
 }

@@ -20,7 +20,7 @@ inline constexpr std::array<int, kButtonCount> kButtonListOrder{0, 1, 2,  4,  3,
 int listPositionOf(int button);
 
 // "Left click", "Side1", ...; empty for the unnamed buttons 7, 11, 12 and 13.
-std::string ButtonName(const texts::TextTables& texts, int button);
+std::string buttonName(const texts::TextTables& texts, int button);
 
 inline bool isWheelButton(int button) {
     return button == kScrollUpButton || button == kScrollDownButton;

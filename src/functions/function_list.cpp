@@ -100,7 +100,7 @@ std::uint32_t MacroUsageMask(std::span<const ProfileButtons> profiles, int profi
 
 ButtonAssignment ResolveDefault(device::CommandSet& commands, int button) {
     // A lost answer reads as zeros, as the mouse's protocol has it.
-    const auto answer = commands.ReadButtonDefault(button).value;
+    const auto answer = commands.readButtonDefault(button).value;
     return {answer.type, answer.p1, answer.p2, answer.p3};
 }
 

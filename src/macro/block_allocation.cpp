@@ -4,7 +4,7 @@
 
 namespace tq58n::macro {
 
-std::vector<FreeGap> FreeGaps(const config::MacroSlotTable& slots, std::uint32_t memoryTop) {
+std::vector<FreeGap> freeGaps(const config::MacroSlotTable& slots, std::uint32_t memoryTop) {
     const long long areaEnd = static_cast<long long>(memoryTop) - 2;  // the top two stay unused
     std::vector<long long> candidates{config::layout::kMacroArea};
     for (const auto& slot : slots) {
@@ -29,7 +29,7 @@ std::vector<FreeGap> FreeGaps(const config::MacroSlotTable& slots, std::uint32_t
     return gaps;
 }
 
-std::optional<std::uint32_t> BestFit(const std::vector<FreeGap>& gaps, std::uint32_t size) {
+std::optional<std::uint32_t> bestFit(const std::vector<FreeGap>& gaps, std::uint32_t size) {
     std::optional<FreeGap> best;
     for (const auto& gap : gaps) {
         if (gap.size >= size && (!best || gap.size < best->size)) best = gap;

@@ -58,7 +58,7 @@ std::vector<MacroListItem> readEntries(const ini::IniDocument& ini, const std::s
 
 }  // namespace
 
-std::vector<FunctionCategory> LoadBuiltinLibrary(const std::filesystem::path& iniPath,
+std::vector<FunctionCategory> loadBuiltinLibrary(const std::filesystem::path& iniPath,
                                                  const texts::TextTables& texts) {
     const auto ini = ini::IniDocument::load(iniPath);
     // The categories carry the class names of the button dialog; media keys its type name.
@@ -75,7 +75,7 @@ std::vector<FunctionCategory> LoadBuiltinLibrary(const std::filesystem::path& in
     return categories;
 }
 
-std::vector<FunctionCategory> LoadUserLibraries(const std::filesystem::path& folder,
+std::vector<FunctionCategory> loadUserLibraries(const std::filesystem::path& folder,
                                                 const texts::TextTables& texts) {
     std::vector<std::filesystem::path> files;
     std::error_code error;

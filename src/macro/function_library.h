@@ -20,13 +20,13 @@ struct FunctionCategory {
 };
 
 // The built-in library's four categories; a missing file gives them empty.
-std::vector<FunctionCategory> LoadBuiltinLibrary(const std::filesystem::path& iniPath,
+std::vector<FunctionCategory> loadBuiltinLibrary(const std::filesystem::path& iniPath,
                                                  const texts::TextTables& texts);
 
 // One category per user library file of `folder` (file name order); files whose "DB" section
 // lacks "name" or "tag" are skipped. Relative macro paths are taken from the library file's
 // folder. Entries without a "desc" are described by the function they assign.
-std::vector<FunctionCategory> LoadUserLibraries(const std::filesystem::path& folder,
+std::vector<FunctionCategory> loadUserLibraries(const std::filesystem::path& folder,
                                                 const texts::TextTables& texts);
 
 }  // namespace tq58n::macro

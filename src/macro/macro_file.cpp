@@ -100,16 +100,16 @@ std::int32_t MacroFileHeader::listSize() const {
     return static_cast<std::int32_t>(dataSize + 2 * units);
 }
 
-std::optional<MacroFileError> WriteMacroFile(const std::filesystem::path& path,
+std::optional<MacroFileError> writeMacroFile(const std::filesystem::path& path,
                                              std::string_view name, std::uint32_t type,
                                              std::span<const MacroItem> steps,
                                              std::int64_t savedTime) {
-    const auto data = EncodeSteps(steps);
+    const auto data = encodeSteps(steps);
     if (data.size() > kMacroDataLimit) return MacroFileError::TooLong;
     return writeBytes(path, fileBytes(name, type, data, savedTime));
 }
 
-MacroFileResult<MacroFileHeader> ReadMacroHeader(const std::filesystem::path& path) {
+MacroFileResult<MacroFileHeader> readMacroHeader(const std::filesystem::path& path) {
     const auto bytes = readAll(path);
     if (!bytes) return MacroFileError::Unreadable;
     auto parsed = parse(*bytes, false);
@@ -117,7 +117,7 @@ MacroFileResult<MacroFileHeader> ReadMacroHeader(const std::filesystem::path& pa
     return std::get<Parsed>(parsed).header;
 }
 
-MacroFileResult<MacroFile> ReadMacroFileForButton(const std::filesystem::path& path,
+MacroFileResult<MacroFile> readMacroFileForButton(const std::filesystem::path& path,
                                                   int freeBytes) {
     if (!hasMacroExtension(path)) return MacroFileError::NotMacroFile;
     const auto bytes = readAll(path);
@@ -130,15 +130,15 @@ MacroFileResult<MacroFile> ReadMacroFileForButton(const std::filesystem::path& p
     auto parsed = parse(*bytes, true);
     if (const auto* error = std::get_if<MacroFileError>(&parsed)) return *error;
     const auto& whole = std::get<Parsed>(parsed);
-    auto steps = ParseStepsWithEnd(whole.data);
+    auto steps = parseStepsWithEnd(whole.data);
     return MacroFile{whole.header, std::move(steps.steps), steps.end, steps.unread};
 }
 
-MacroFileResult<MacroFile> ReadMacroFile(const std::filesystem::path& path) {
-    return ReadMacroFileForButton(path, std::numeric_limits<int>::max());
+MacroFileResult<MacroFile> readMacroFile(const std::filesystem::path& path) {
+    return readMacroFileForButton(path, std::numeric_limits<int>::max());
 }
 
-std::optional<MacroFileError> RenameMacroFile(const std::filesystem::path& path,
+std::optional<MacroFileError> renameMacroFile(const std::filesystem::path& path,
                                               std::string_view newName, std::int64_t savedTime) {
     if (!hasMacroExtension(path)) return MacroFileError::NotMacroFile;
     const auto bytes = readAll(path);
@@ -149,17 +149,17 @@ std::optional<MacroFileError> RenameMacroFile(const std::filesystem::path& path,
     return writeBytes(path, fileBytes(newName, old.header.type, old.data, savedTime));
 }
 
-std::string DefaultExportName(std::string_view macroName, int year, int month, int day) {
+std::string defaultExportName(std::string_view macroName, int year, int month, int day) {
     std::array<char, 16> date{};
     std::snprintf(date.data(), date.size(), "%04d-%02d-%02d", year, month, day);
-    return SafeFileName(macroName) + "_" + date.data();
+    return safeFileName(macroName) + "_" + date.data();
 }
 
-std::string DefaultImportName(int year, int month, int day) {
-    return DefaultExportName("macro", year, month, day);
+std::string defaultImportName(int year, int month, int day) {
+    return defaultExportName("macro", year, month, day);
 }
 
-std::string MacroFileErrorText(const texts::TextTables& texts, MacroFileError error) {
+std::string macroFileErrorText(const texts::TextTables& texts, MacroFileError error) {
     switch (error) {
         case MacroFileError::Unreadable:
             return "The file cannot be read or is too short to be a macro file.";

@@ -52,30 +52,30 @@ using MacroFileResult = std::variant<T, MacroFileError>;
 
 // Writes the macro (name trimmed) to a temporary file beside `path` and renames it into place.
 // Nothing on success.
-[[nodiscard]] std::optional<MacroFileError> WriteMacroFile(const std::filesystem::path& path,
+[[nodiscard]] std::optional<MacroFileError> writeMacroFile(const std::filesystem::path& path,
                                                            std::string_view name,
                                                            std::uint32_t type,
                                                            std::span<const MacroItem> steps,
                                                            std::int64_t savedTime);
 
-MacroFileResult<MacroFileHeader> ReadMacroHeader(const std::filesystem::path& path);
+MacroFileResult<MacroFileHeader> readMacroHeader(const std::filesystem::path& path);
 // The whole macro, as the editor loads it: the path must end in ".mf" (any case); the steps
 // end at the first 0x00 code byte. A size field that claims more bytes than follow is Damaged.
-MacroFileResult<MacroFile> ReadMacroFile(const std::filesystem::path& path);
-// As ReadMacroFile, for a button: data larger than `freeBytes` (the mouse's free memory without
+MacroFileResult<MacroFile> readMacroFile(const std::filesystem::path& path);
+// As readMacroFile, for a button: data larger than `freeBytes` (the mouse's free memory without
 // the target slot) is LackOfSpace and nothing is loaded.
-MacroFileResult<MacroFile> ReadMacroFileForButton(const std::filesystem::path& path, int freeBytes);
+MacroFileResult<MacroFile> readMacroFileForButton(const std::filesystem::path& path, int freeBytes);
 // Rewrites the file with another name and a new saved time, keeping its type and data.
-[[nodiscard]] std::optional<MacroFileError> RenameMacroFile(const std::filesystem::path& path,
+[[nodiscard]] std::optional<MacroFileError> renameMacroFile(const std::filesystem::path& path,
                                                             std::string_view newName,
                                                             std::int64_t savedTime);
 
 // The file names the export and import dialogs offer: "<name>_2026-12-13" with the characters a
 // file name cannot hold replaced, and "macro_2026-12-13".
-std::string DefaultExportName(std::string_view macroName, int year, int month, int day);
-std::string DefaultImportName(int year, int month, int day);
+std::string defaultExportName(std::string_view macroName, int year, int month, int day);
+std::string defaultImportName(int year, int month, int day);
 
 // The names users see for the failures (the language's texts where the product has them).
-std::string MacroFileErrorText(const texts::TextTables& texts, MacroFileError error);
+std::string macroFileErrorText(const texts::TextTables& texts, MacroFileError error);
 
 }  // namespace tq58n::macro

@@ -57,7 +57,7 @@ void scanFolder(const std::filesystem::path& folder, std::int32_t parent, std::i
     for (const auto& entry : entries) {
         std::error_code error;
         if (entry.is_directory(error) || !isMacroFileName(entry.path())) continue;
-        const auto header = ReadMacroHeader(entry.path());
+        const auto header = readMacroHeader(entry.path());
         if (!std::holds_alternative<MacroFileHeader>(header)) continue;
         auto item = fileItem(entry.path(), std::get<MacroFileHeader>(header));
         item.parent = parent;
@@ -80,7 +80,7 @@ std::filesystem::path LibraryRoot(const std::filesystem::path& dataFolder) {
     return dataFolder / "Favorite";
 }
 
-std::string SafeFileName(std::string_view name) {
+std::string safeFileName(std::string_view name) {
     std::string safe(name);
     for (char& c : safe) {
         if (std::string_view("\\/\":<>|?*").find(c) != std::string_view::npos) c = '_';
@@ -88,7 +88,7 @@ std::string SafeFileName(std::string_view name) {
     return safe;
 }
 
-std::vector<MacroListItem> ScanLibrary(const std::filesystem::path& root) {
+std::vector<MacroListItem> scanLibrary(const std::filesystem::path& root) {
     std::vector<MacroListItem> items;
     std::int32_t nextId = 1;
     scanFolder(root, 0, 0, nextId, items);
@@ -108,7 +108,7 @@ bool MacroLibrary::expanded(const std::string& folderPath) const {
 }
 
 void MacroLibrary::reload() {
-    items_ = ScanLibrary(root_);
+    items_ = scanLibrary(root_);
 }
 
 std::optional<std::filesystem::path> MacroLibrary::folderPath(std::int32_t id) const {
@@ -122,7 +122,7 @@ std::optional<std::filesystem::path> MacroLibrary::createFolder(std::string_view
                                                                 std::int32_t parentId,
                                                                 std::string* error) {
     const auto parent = folderPath(parentId);
-    const std::string safe = SafeFileName(name);
+    const std::string safe = safeFileName(name);
     if (!parent || safe.empty() || safe == "." || safe == "..") {
         if (error) *error = "Choose a folder of the library and a folder name.";
         return std::nullopt;
@@ -156,13 +156,13 @@ std::string MacroLibrary::rename(std::int32_t id, std::string_view newName, std:
     const auto* item = find(id);
     if (item == nullptr) return "There is no such entry in the library.";
     if (item->kind == ListKind::LibraryFolder) {
-        const std::string safe = SafeFileName(newName);
+        const std::string safe = safeFileName(newName);
         if (safe.empty() || safe == "." || safe == "..") return "Give the folder a name.";
         const std::filesystem::path from(item->path);
         std::error_code error;
         std::filesystem::rename(from, from.parent_path() / safe, error);
         if (error) return "The folder could not be renamed: " + error.message() + ".";
-    } else if (const auto failed = RenameMacroFile(item->path, newName, now)) {
+    } else if (const auto failed = renameMacroFile(item->path, newName, now)) {
         return "The macro could not be renamed.";
     }
     reload();
@@ -170,7 +170,7 @@ std::string MacroLibrary::rename(std::int32_t id, std::string_view newName, std:
 }
 
 void MacroLibrary::fileSaved(const std::filesystem::path& path) {
-    const auto header = ReadMacroHeader(path);
+    const auto header = readMacroHeader(path);
     if (!std::holds_alternative<MacroFileHeader>(header)) return;
     auto fresh = fileItem(path, std::get<MacroFileHeader>(header));
     const auto it = std::find_if(items_.begin(), items_.end(),

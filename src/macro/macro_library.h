@@ -37,11 +37,11 @@ std::filesystem::path LibraryRoot(const std::filesystem::path& dataFolder);
 
 // Every backslash, slash, double quote, colon, less-than, greater-than, vertical bar, question
 // mark and asterisk becomes "_", so that the name can be a file or folder name.
-std::string SafeFileName(std::string_view name);
+std::string safeFileName(std::string_view name);
 
 // Scans `root`: each folder's subfolders (with their contents) before its own macro files, ids
 // from 1 in that order; then sorts by name, equal names newest first.
-std::vector<MacroListItem> ScanLibrary(const std::filesystem::path& root);
+std::vector<MacroListItem> scanLibrary(const std::filesystem::path& root);
 
 class MacroLibrary {
 public:

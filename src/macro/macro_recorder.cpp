@@ -39,7 +39,7 @@ void MacroRecorder::start() {
     keyDown_.fill(false);
     lastEvent_ = 0;
     state_ = RecorderState::Armed;
-    host_.showLastingMessage(FormatText(texts_.msgStr[kStartText], {hotKeyName()}));
+    host_.showLastingMessage(formatText(texts_.msgStr[kStartText], {hotKeyName()}));
 }
 
 void MacroRecorder::stop() {
@@ -69,7 +69,7 @@ int MacroRecorder::usageOf(const RecorderKeyEvent& event) {
 void MacroRecorder::appendDelay(std::uint64_t now) {
     if (settings_.recordDelays && lastEvent_ != 0 && now > lastEvent_) {
         host_.appendStep(
-            WaitStep(static_cast<long long>(std::min<std::uint64_t>(now - lastEvent_, 0xFFFF))));
+            waitStep(static_cast<long long>(std::min<std::uint64_t>(now - lastEvent_, 0xFFFF))));
     }
 }
 
@@ -86,7 +86,7 @@ void MacroRecorder::onKey(const RecorderKeyEvent& event, std::uint64_t now) {
         case RecorderState::Armed:
             // Recording starts on the hot key's release, so its press is not recorded.
             if (!event.down && event.makeCode == settings_.hotKey) {
-                host_.showLastingMessage(FormatText(texts_.msgStr[kStopText], {hotKeyName()}));
+                host_.showLastingMessage(formatText(texts_.msgStr[kStopText], {hotKeyName()}));
                 state_ = RecorderState::Recording;
             }
             return;
@@ -102,8 +102,8 @@ void MacroRecorder::onKey(const RecorderKeyEvent& event, std::uint64_t now) {
     if (usage <= 0 || usage > 255) return;
     const auto u = static_cast<std::uint8_t>(usage);
     if (state_ == RecorderState::Capture) {
-        host_.insertStep(KeyStep(true, u));
-        host_.insertStep(KeyStep(false, u));
+        host_.insertStep(keyStep(true, u));
+        host_.insertStep(keyStep(false, u));
         state_ = RecorderState::Idle;
         return;
     }
@@ -111,8 +111,8 @@ void MacroRecorder::onKey(const RecorderKeyEvent& event, std::uint64_t now) {
     keyDown_[u] = event.down;
     appendDelay(now);
     lastEvent_ = now;
-    if (usage == kLang1 || usage == kLang2) host_.appendStep(KeyStep(true, u));
-    host_.appendStep(KeyStep(event.down, u));
+    if (usage == kLang1 || usage == kLang2) host_.appendStep(keyStep(true, u));
+    host_.appendStep(keyStep(event.down, u));
 }
 
 void MacroRecorder::onMouse(const RecorderMouseEvent& event, std::uint64_t now) {
@@ -144,10 +144,10 @@ void MacroRecorder::onMouse(const RecorderMouseEvent& event, std::uint64_t now) 
     if (state_ == RecorderState::Capture) {
         if (press == 0 && !wheel) return;
         if (press != 0) {
-            host_.insertStep(ButtonsStep(true, press));
-            host_.insertStep(ButtonsStep(false, press));
+            host_.insertStep(buttonsStep(true, press));
+            host_.insertStep(buttonsStep(false, press));
         } else {
-            host_.insertStep(WheelStep(count));
+            host_.insertStep(wheelStep(count));
         }
         state_ = RecorderState::Idle;
         host_.recorderStopped();
@@ -173,16 +173,16 @@ void MacroRecorder::onMouse(const RecorderMouseEvent& event, std::uint64_t now) 
         if (lastPosition_) {
             const auto dx = static_cast<std::int16_t>(at.x - lastPosition_->x);
             const auto dy = static_cast<std::int16_t>(at.y - lastPosition_->y);
-            if (dx != 0 || dy != 0) host_.appendStep(MoveStep(dx, dy));
+            if (dx != 0 || dy != 0) host_.appendStep(moveStep(dx, dy));
         } else {
-            host_.appendStep(MoveToSignedStep(at.x, at.y));
+            host_.appendStep(moveToSignedStep(at.x, at.y));
         }
         lastPosition_ = at;
     }
     lastEvent_ = now;
-    if (press != 0) host_.appendStep(ButtonsStep(true, press));
-    if (release != 0) host_.appendStep(ButtonsStep(false, release));
-    if (wheel) host_.appendStep(WheelStep(count));
+    if (press != 0) host_.appendStep(buttonsStep(true, press));
+    if (release != 0) host_.appendStep(buttonsStep(false, release));
+    if (wheel) host_.appendStep(wheelStep(count));
 }
 
 }  // namespace tq58n::macro

@@ -2,7 +2,7 @@
 
 namespace tq58n::macro {
 
-std::optional<int> SlotRunBy(const config::MacroSlotTable& slots,
+std::optional<int> slotRunBy(const config::MacroSlotTable& slots,
                              const functions::ButtonAssignment& assignment) {
     if (!functions::isMacroType(assignment.type) || assignment.p3 != 0) return std::nullopt;
     const std::uint32_t entry = assignment.p1 + 256u * assignment.p2;

@@ -10,7 +10,7 @@ namespace tq58n::macro {
 
 // The slot holding the macro the assignment runs; nothing for other functions, for built-in
 // functions of the macro types and for addresses no slot starts its steps at.
-std::optional<int> SlotRunBy(const config::MacroSlotTable& slots,
+std::optional<int> slotRunBy(const config::MacroSlotTable& slots,
                              const functions::ButtonAssignment& assignment);
 
 }  // namespace tq58n::macro

@@ -61,7 +61,7 @@ std::string number(int value) {
 
 }  // namespace
 
-std::uint32_t StepLength(std::uint8_t c) {
+std::uint32_t stepLength(std::uint8_t c) {
     switch (c) {
         case code::kEnd:
         case code::kEndAlternative:
@@ -96,7 +96,7 @@ std::uint32_t StepLength(std::uint8_t c) {
 StepClass DecodeStep(std::span<const std::uint8_t> bytes, MacroItem& item) {
     item.code.fill(0);
     std::copy_n(bytes.begin(), std::min(bytes.size(), item.code.size()), item.code.begin());
-    item.length = bytes.empty() ? 0 : StepLength(item.code[0]);
+    item.length = bytes.empty() ? 0 : stepLength(item.code[0]);
     std::fill(item.code.begin() + std::max<std::uint32_t>(item.length, 1), item.code.end(), 0);
     if (item.length == 0) return StepClass::Unknown;
     const std::uint8_t c = item.code[0];
@@ -110,7 +110,7 @@ std::string DescribeStep(const texts::TextTables& texts, const MacroItem& item) 
     const std::uint8_t c = item.code[0];
     const auto& t = texts.macroStr;
     const auto fill = [&](std::size_t entry, std::vector<std::string> values) {
-        return FormatText(t[entry], values);
+        return formatText(t[entry], values);
     };
     switch (c) {
         case code::kEnd:
@@ -140,7 +140,7 @@ std::string DescribeStep(const texts::TextTables& texts, const MacroItem& item) 
         case code::kWaitShort:
             return fill(text::kWait, {number(item.code[1])});
         case code::kWaitLong:
-            return FormatText("%d ms", {number(u16(item, 1))});
+            return formatText("%d ms", {number(u16(item, 1))});
         case code::kMoveTo:
             return fill(text::kMoveTo, {number(u16(item, 1)), number(u16(item, 3))});
         case code::kMoveToSigned:
@@ -162,7 +162,7 @@ std::string DescribeStep(const texts::TextTables& texts, const MacroItem& item) 
     return "Unknown";
 }
 
-std::vector<std::uint8_t> EncodeSteps(std::span<const MacroItem> steps) {
+std::vector<std::uint8_t> encodeSteps(std::span<const MacroItem> steps) {
     std::vector<std::uint8_t> bytes;
     for (const auto& step : steps) {
         const auto length = std::min<std::size_t>(step.length, step.code.size());
@@ -171,7 +171,7 @@ std::vector<std::uint8_t> EncodeSteps(std::span<const MacroItem> steps) {
     return bytes;
 }
 
-ParsedSteps ParseStepsWithEnd(std::span<const std::uint8_t> bytes) {
+ParsedSteps parseStepsWithEnd(std::span<const std::uint8_t> bytes) {
     ParsedSteps parsed;
     std::size_t offset = 0;
     while (offset < bytes.size()) {
@@ -197,44 +197,44 @@ ParsedSteps ParseStepsWithEnd(std::span<const std::uint8_t> bytes) {
     return parsed;
 }
 
-MacroSteps ParseSteps(std::span<const std::uint8_t> bytes) {
-    return ParseStepsWithEnd(bytes).steps;
+MacroSteps parseSteps(std::span<const std::uint8_t> bytes) {
+    return parseStepsWithEnd(bytes).steps;
 }
 
-MacroItem MakeStep(std::span<const std::uint8_t> codeBytes) {
+MacroItem makeStep(std::span<const std::uint8_t> codeBytes) {
     MacroItem item;
     (void)DecodeStep(codeBytes, item);
     return item;
 }
 
-MacroItem KeyStep(bool down, std::uint8_t usage) {
+MacroItem keyStep(bool down, std::uint8_t usage) {
     const std::array<std::uint8_t, 2> bytes{down ? code::kKeyDown : code::kKeyUp, usage};
-    return MakeStep(bytes);
+    return makeStep(bytes);
 }
 
-MacroItem ButtonsStep(bool down, std::uint8_t mask) {
+MacroItem buttonsStep(bool down, std::uint8_t mask) {
     const std::uint8_t base = down ? code::kButtonsDown : code::kButtonsUp;
     const std::array<std::uint8_t, 1> bytes{static_cast<std::uint8_t>(base | (mask & kMaskBits))};
-    return MakeStep(bytes);
+    return makeStep(bytes);
 }
 
-MacroItem WheelStep(int count) {
+MacroItem wheelStep(int count) {
     const std::array<std::uint8_t, 1> bytes{
         static_cast<std::uint8_t>(code::kWheel | (count & kMaskBits))};
-    return MakeStep(bytes);
+    return makeStep(bytes);
 }
 
-MacroItem MoveStep(int dx, int dy) {
+MacroItem moveStep(int dx, int dy) {
     const std::array<std::uint8_t, 5> bytes{code::kMove, low(dx), high(dx), low(dy), high(dy)};
-    return MakeStep(bytes);
+    return makeStep(bytes);
 }
 
-MacroItem MoveToSignedStep(int x, int y) {
+MacroItem moveToSignedStep(int x, int y) {
     const std::array<std::uint8_t, 5> bytes{code::kMoveToSigned, low(x), high(x), low(y), high(y)};
-    return MakeStep(bytes);
+    return makeStep(bytes);
 }
 
-void NormaliseWait(MacroItem& item, long long milliseconds) {
+void normaliseWait(MacroItem& item, long long milliseconds) {
     const int value = static_cast<int>(std::clamp<long long>(milliseconds, 0, 0xFFFF));
     item.code.fill(0);
     if (value < 256) {
@@ -249,9 +249,9 @@ void NormaliseWait(MacroItem& item, long long milliseconds) {
     }
 }
 
-MacroItem WaitStep(long long milliseconds) {
+MacroItem waitStep(long long milliseconds) {
     MacroItem item;
-    NormaliseWait(item, milliseconds);
+    normaliseWait(item, milliseconds);
     return item;
 }
 
@@ -259,7 +259,7 @@ std::uint32_t MacroType(std::uint32_t stored) {
     return stored >= kMacroOnce && stored <= kMacroFirekey ? stored : kMacroOnce;
 }
 
-std::uint32_t NextMacroType(std::uint32_t type) {
+std::uint32_t nextMacroType(std::uint32_t type) {
     return MacroType(type) == kMacroFirekey ? kMacroOnce : MacroType(type) + 1;
 }
 

@@ -61,7 +61,7 @@ using MacroSteps = std::vector<MacroItem>;
 enum class StepClass { Ordinary = 0, Mode = 2, Unknown = -1 };
 
 // The encoded length of a step by its code; 0 for codes the table does not hold.
-std::uint32_t StepLength(std::uint8_t code);
+std::uint32_t stepLength(std::uint8_t code);
 
 // Fills `item` from the code byte at the front of `bytes` and up to four bytes after it (missing
 // bytes read as 0), sets the length from the table and zeroes operand bytes beyond it.
@@ -71,7 +71,7 @@ StepClass DecodeStep(std::span<const std::uint8_t> bytes, MacroItem& item);
 std::string DescribeStep(const texts::TextTables& texts, const MacroItem& item);
 
 // The steps' code bytes, each cut to its length, in order.
-std::vector<std::uint8_t> EncodeSteps(std::span<const MacroItem> steps);
+std::vector<std::uint8_t> encodeSteps(std::span<const MacroItem> steps);
 
 // Why the steps of encoded bytes ended.
 enum class StepsEnd {
@@ -89,20 +89,20 @@ struct ParsedSteps {
 
 // Steps from encoded bytes: ends at a 0x00 code byte, at the end of the bytes, at a code the
 // table does not hold or at a step cut off by the end; what was left unread is dropped.
-ParsedSteps ParseStepsWithEnd(std::span<const std::uint8_t> bytes);
-MacroSteps ParseSteps(std::span<const std::uint8_t> bytes);
+ParsedSteps parseStepsWithEnd(std::span<const std::uint8_t> bytes);
+MacroSteps parseSteps(std::span<const std::uint8_t> bytes);
 
 // Step builders, as the recorder and the editor make them.
-MacroItem MakeStep(std::span<const std::uint8_t> codeBytes);
-MacroItem KeyStep(bool down, std::uint8_t usage);
-MacroItem ButtonsStep(bool down, std::uint8_t mask);
-MacroItem WheelStep(int count);  // count masked to 5 bits
-MacroItem MoveStep(int dx, int dy);
-MacroItem MoveToSignedStep(int x, int y);
+MacroItem makeStep(std::span<const std::uint8_t> codeBytes);
+MacroItem keyStep(bool down, std::uint8_t usage);
+MacroItem buttonsStep(bool down, std::uint8_t mask);
+MacroItem wheelStep(int count);  // count masked to 5 bits
+MacroItem moveStep(int dx, int dy);
+MacroItem moveToSignedStep(int x, int y);
 // A wait of `milliseconds`, clamped to 0..65535: WaitShort below 256, WaitLong otherwise.
-MacroItem WaitStep(long long milliseconds);
+MacroItem waitStep(long long milliseconds);
 // Rewrites a wait step in place to the kind its (clamped) value needs.
-void NormaliseWait(MacroItem& item, long long milliseconds);
+void normaliseWait(MacroItem& item, long long milliseconds);
 
 // MacroType: 8 once, 9 loop, 10 firekey; any other stored value reads as 8.
 inline constexpr std::uint32_t kMacroOnce = 8;
@@ -110,7 +110,7 @@ inline constexpr std::uint32_t kMacroLoop = 9;
 inline constexpr std::uint32_t kMacroFirekey = 10;
 std::uint32_t MacroType(std::uint32_t stored);
 // The editor's mode button: 8, 9, 10, 8.
-std::uint32_t NextMacroType(std::uint32_t type);
+std::uint32_t nextMacroType(std::uint32_t type);
 
 // Header (33 bytes) and End byte plus the steps: the space the macro takes in the mouse.
 inline constexpr std::uint32_t kMacroOverhead = 34;

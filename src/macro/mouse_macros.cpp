@@ -60,7 +60,7 @@ void MouseMacroMemory::applyButtonsIfCurrent(const std::vector<std::pair<int, in
     const int current = s_.model.read([](const auto& m) { return m.currentProfile; });
     if (std::any_of(changed.begin(), changed.end(),
                     [current](const auto& pb) { return pb.first == current; })) {
-        s_.commands.ApplyButtons();
+        s_.commands.applyButtons();
     }
 }
 
@@ -69,9 +69,9 @@ std::uint32_t MouseMacroMemory::AllocateBlock(std::uint32_t size) {
         const auto [slots, top] =
             s_.model.read([](const auto& m) { return std::pair(m.macroSlots, m.memoryTop); });
         const int free = config::FreeMemory(slots, top);
-        const auto gaps = FreeGaps(slots, top);
+        const auto gaps = freeGaps(slots, top);
         if (free < 1 || static_cast<long long>(size) > free || gaps.empty()) return 0;
-        if (const auto start = BestFit(gaps, size)) return *start;
+        if (const auto start = bestFit(gaps, size)) return *start;
         // Enough bytes in total but in pieces: compacting leaves one gap of all of them. Once
         // only, so that a slot table that disagrees with itself can never loop.
         if (attempt == 0) CompactMemory();
@@ -151,7 +151,7 @@ void MouseMacroMemory::CompactMemory() {
             });
         }
     }
-    s_.commands.ApplyConfiguration(device::delay::kNoAnswer);
+    s_.commands.applyConfiguration(device::delay::kNoAnswer);
 }
 
 bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::string& name,
@@ -160,7 +160,7 @@ bool MouseMacroMemory::DownloadMacro(int slot, std::uint32_t type, const std::st
     if (slot < 0 || slot >= layout::kMacroSlotCount) return false;
     const auto s = static_cast<std::size_t>(slot);
     type = MacroType(type);
-    auto data = EncodeSteps(steps);
+    auto data = encodeSteps(steps);
     data.push_back(code::kEnd);
     const auto length = static_cast<std::uint32_t>(data.size() + kBlockOverhead);
 
@@ -338,7 +338,7 @@ std::optional<UploadedMacro> MouseMacroMemory::UploadMacro(int slot) {
     UploadedMacro macro{current.name, MacroType(current.type), {}};
     if (!block.empty()) {
         const std::size_t first = std::min<std::size_t>(1 + block[0], block.size());
-        macro.steps = ParseSteps(std::span(block).subspan(first));
+        macro.steps = parseSteps(std::span(block).subspan(first));
     }
     s_.events.hideProgress();
     return macro;

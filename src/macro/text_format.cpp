@@ -2,7 +2,7 @@
 
 namespace tq58n::macro {
 
-std::string FormatText(std::string_view templ, const std::vector<std::string>& values) {
+std::string formatText(std::string_view templ, const std::vector<std::string>& values) {
     std::string out;
     std::size_t next = 0;
     for (std::size_t i = 0; i < templ.size(); ++i) {

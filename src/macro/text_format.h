@@ -9,6 +9,6 @@
 
 namespace tq58n::macro {
 
-std::string FormatText(std::string_view templ, const std::vector<std::string>& values);
+std::string formatText(std::string_view templ, const std::vector<std::string>& values);
 
 }  // namespace tq58n::macro

@@ -142,7 +142,7 @@ void paintHotSpots(PaintContext& c) {
                    lit ? colours.accent : colours.border, 7);
         const QRectF inner = label.adjusted(10, 3, -10, -3);
         c.sp.elidedText(QRectF(inner.left(), inner.top(), inner.width(), 15),
-                        qs(functions::ButtonName(c.texts, spot.button)), 11,
+                        qs(functions::buttonName(c.texts, spot.button)), 11,
                         lit ? colours.accent : colours.secondaryText);
         const std::string function =
             profile ? profile->buttons[static_cast<std::size_t>(spot.button)].text : std::string();

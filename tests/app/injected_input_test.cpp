@@ -150,7 +150,7 @@ TEST_F(InjectedInputTest, AccelerationAndNudge) {
     EXPECT_TRUE(ApplyAccelerationOff(control, ui).switchedOff);
     EXPECT_EQ(control.calls, 1);
     EXPECT_EQ(ui.redraws, 1);
-    LiftOffTestNudge(injector);
+    liftOffTestNudge(injector);
     EXPECT_EQ(injector.events(), std::vector<std::string>{"nudge -120 0"});
 }
 

@@ -211,7 +211,7 @@ TEST(MouseSession, UnpluggedDuringAnEditOrATransferEndsItWithAFailure) {
              macro::MouseMacroMemory memory(
                  {context.commands, context.model, context.events, context.texts});
              (void)memory.DownloadMacro(3, 8, "Unplugged",
-                                        macro::MacroSteps(30, macro::WaitStep(300)));
+                                        macro::MacroSteps(30, macro::waitStep(300)));
          }},
         {"debounced write", 1, [](OperationContext& context) { context.sync.dragReportRate(3); }},
     };

@@ -67,7 +67,7 @@ TEST(Settings, IntegersFlagsAndLongValues) {
     EXPECT_TRUE(settings.applications[0].enabled);
     EXPECT_FALSE(settings.applications[1].enabled);  // only 1 switches an entry on
     EXPECT_EQ(settings.applications[3].name.size(), 999u);
-    EXPECT_EQ(LoadLanguageId(ini::IniDocument::parse("[QVX]\nlanguage=abc\n")), 0);
+    EXPECT_EQ(loadLanguageId(ini::IniDocument::parse("[QVX]\nlanguage=abc\n")), 0);
 }
 
 TEST(Settings, SaveWritesAllFifteenApplicationKeysAndKeepsTheRest) {
@@ -100,10 +100,10 @@ TEST(Settings, SaveWritesAllFifteenApplicationKeysAndKeepsTheRest) {
 TEST(Settings, LanguageSwitchIsStoredUnchecked) {
     test::ScratchDir dir;
     const auto file = dir.path() / "set.ini";
-    ASSERT_EQ(StoreLanguageId(file, "1041"), "");
-    EXPECT_EQ(LoadLanguageId(ini::IniDocument::load(file)), 1041);
-    ASSERT_EQ(StoreLanguageId(file, "jp"), "");
-    EXPECT_EQ(LoadLanguageId(ini::IniDocument::load(file)), 0);
+    ASSERT_EQ(storeLanguageId(file, "1041"), "");
+    EXPECT_EQ(loadLanguageId(ini::IniDocument::load(file)), 1041);
+    ASSERT_EQ(storeLanguageId(file, "jp"), "");
+    EXPECT_EQ(loadLanguageId(ini::IniDocument::load(file)), 0);
 }
 
 }  // namespace

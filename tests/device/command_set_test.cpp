@@ -42,37 +42,37 @@ TEST_F(CommandSetTest, EveryCommandSendsItsBytesWithItsDelay) {
     };
     const Case cases[] = {
         {"query state",
-         [](CommandSet& c) { (void)c.QueryState(kOtherPath); },
+         [](CommandSet& c) { (void)c.queryState(kOtherPath); },
          {0, 0, 2, 0, 0, 0, 0, 0x12, 0x10},
          10,
          kOtherPath},
         {"set mode 3",
-         [](CommandSet& c) { c.SetMode(kOtherPath, 3); },
+         [](CommandSet& c) { c.setMode(kOtherPath, 3); },
          {0, 0, 1, 3, 0, 0, 0, 0x12, 0x10},
          5,
          kOtherPath},
         {"query counts",
-         [](CommandSet& c) { (void)c.QueryCounts(); },
+         [](CommandSet& c) { (void)c.queryCounts(); },
          {0, 0, 2, 1, 0, 0, 0, 0x12, 0x11},
          10},
         {"read button default",
-         [](CommandSet& c) { (void)c.ReadButtonDefault(5); },
+         [](CommandSet& c) { (void)c.readButtonDefault(5); },
          {0, 0, 2, 4, 5, 0, 0, 0x12, 0x11},
          0},
         {"set profile colour",
-         [](CommandSet& c) { c.SetProfileColour(2, 0x31); },
+         [](CommandSet& c) { c.setProfileColour(2, 0x31); },
          {0, 0, 7, 2, 0x31, 0, 0, 0x12, 0x26},
          -1},
         {"read status",
-         [](CommandSet& c) { (void)c.ReadStatus(); },
+         [](CommandSet& c) { (void)c.readStatus(); },
          {0, 4, 0, 0, 0, 0, 0, 0x12, 0x16},
          10},
         {"set live resolution",
-         [](CommandSet& c) { c.SetLiveResolution(1, 0x20, 0x40); },
+         [](CommandSet& c) { c.setLiveResolution(1, 0x20, 0x40); },
          {0, 4, 1, 1, 0x20, 0x40, 0, 0x12, 0x76},
          10},
         {"set DPI state",
-         [](CommandSet& c) { c.SetDpiState(0x79); },
+         [](CommandSet& c) { c.setDpiState(0x79); },
          {0, 4, 2, 0x79, 0, 0, 0, 0x12, 0x6D},
          10},
         {"select profile",
@@ -80,15 +80,15 @@ TEST_F(CommandSetTest, EveryCommandSendsItsBytesWithItsDelay) {
          {0, 4, 3, 4, 0, 0, 0, 0x12, 0x11},
          -1},
         {"start lift calibration",
-         [](CommandSet& c) { c.StartLiftCalibration(); },
+         [](CommandSet& c) { c.startLiftCalibration(); },
          {0, 4, 6, 0, 0, 0, 0, 0x12, 0x10},
          10},
         {"stop lift calibration",
-         [](CommandSet& c) { c.StopLiftCalibration(); },
+         [](CommandSet& c) { c.stopLiftCalibration(); },
          {0, 4, 7, 0, 0, 0, 0, 0x12, 0x11},
          10},
         {"set lift calibration",
-         [](CommandSet& c) { c.SetLiftCalibration(0x1234); },
+         [](CommandSet& c) { c.setLiftCalibration(0x1234); },
          {0, 4, 8, 0x34, 0x12, 0, 0, 0x12, 0x38},
          10},
         {"read byte, 24-bit address",
@@ -100,15 +100,15 @@ TEST_F(CommandSetTest, EveryCommandSendsItsBytesWithItsDelay) {
          {0, 5, 1, 0x34, 0x12, 0, 0x56, 0x12, 0x66},
          -1},
         {"apply configuration",
-         [](CommandSet& c) { c.ApplyConfiguration(); },
+         [](CommandSet& c) { c.applyConfiguration(); },
          {0, 8, 0, 0, 0, 0, 0x0C, 0x12, 0x16},
          10},
         {"apply configuration from macro memory",
-         [](CommandSet& c) { c.ApplyConfiguration(delay::kNoAnswer); },
+         [](CommandSet& c) { c.applyConfiguration(delay::kNoAnswer); },
          {0, 8, 0, 0, 0, 0, 0x0C, 0x12, 0x16},
          -1},
         {"apply buttons",
-         [](CommandSet& c) { c.ApplyButtons(); },
+         [](CommandSet& c) { c.applyButtons(); },
          {0, 8, 1, 0, 0, 0, 0x0C, 0x12, 0x17},
          -1},
     };
@@ -132,20 +132,20 @@ TEST_F(CommandSetTest, AnswersDecodeTheirBytes) {
     };
 
     reply = {0, 0x41, 0x78, 0x56, 0x34, 0x12, 3, 0, 0xAA};
-    const auto state = commands.QueryState(kPath);
+    const auto state = commands.queryState(kPath);
     EXPECT_TRUE(state.answered);
     EXPECT_EQ(state.value.value, 0x12345678u);
     EXPECT_EQ(state.value.byte6, 3);
     EXPECT_EQ(state.value.byte7, 0);
 
     reply = {0, 0, 5, 4, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
-    const auto counts = commands.QueryCounts();
+    const auto counts = commands.queryCounts();
     EXPECT_TRUE(counts.answered);
     EXPECT_EQ(counts.value.profiles, 5);
     EXPECT_EQ(counts.value.dpiLevels, 4);
 
     reply = {0, 0, 0x1A, 0xAA, 0xAA, 0xAA, 0xAA, 3, 0xAA};
-    const auto status = commands.ReadStatus();
+    const auto status = commands.readStatus();
     EXPECT_TRUE(status.answered);
     EXPECT_EQ(status.value.dpiState, 0x1A);
     EXPECT_EQ(status.value.profile, 3);
@@ -168,7 +168,7 @@ TEST_F(CommandSetTest, ButtonDefaultTypesAboveTheCatalogueReadAsOne) {
     for (const Case c : {Case{40, 1}, Case{27, 1}, Case{26, 26}, Case{0, 0}, Case{255, 1}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         type = c.type;
-        const auto result = commands.ReadButtonDefault(3);
+        const auto result = commands.readButtonDefault(3);
         EXPECT_TRUE(result.answered);
         EXPECT_EQ(result.value, (ButtonBytes{c.decoded, 0x11, 0x22, 0x33}));
     }
@@ -182,7 +182,7 @@ TEST_F(CommandSetTest, StatusProfileTheMouseCannotHaveReadsAsZero) {
     for (const auto& [sent, decoded] : {std::pair{4, 4}, {5, 0}, {7, 0}, {0xFF, 0}}) {
         SCOPED_TRACE(sent);
         profile = static_cast<std::uint8_t>(sent);
-        const auto status = commands.ReadStatus();
+        const auto status = commands.readStatus();
         EXPECT_TRUE(status.answered);
         EXPECT_EQ(status.value.profile, decoded);
         EXPECT_EQ(status.value.dpiState, 0x0A);
@@ -195,16 +195,16 @@ TEST_F(CommandSetTest, LostAnswerDecodesAsZeros) {
     mouse.busyAfterRequest = kForever;
     backend.add(mouse);
 
-    const auto status = commands.ReadStatus();
+    const auto status = commands.readStatus();
     EXPECT_FALSE(status.answered);
     EXPECT_EQ(status.value.dpiState, 0);
     EXPECT_EQ(status.value.profile, 0);
 
-    const auto button = commands.ReadButtonDefault(0);
+    const auto button = commands.readButtonDefault(0);
     EXPECT_FALSE(button.answered);
     EXPECT_EQ(button.value, ButtonBytes{});
 
-    const auto state = commands.QueryState(kPath);
+    const auto state = commands.queryState(kPath);
     EXPECT_FALSE(state.answered);
     EXPECT_EQ(state.value.value, 0u);
     EXPECT_EQ(state.value.byte6, 0);
@@ -218,7 +218,7 @@ TEST_F(CommandSetTest, WithoutAConnectedMouseNothingIsOpened) {
     backend.add(testing::mouseDevice(kPath));
     connection.setDevicePath("");
 
-    const auto counts = commands.QueryCounts();
+    const auto counts = commands.queryCounts();
     EXPECT_FALSE(counts.answered);
     EXPECT_EQ(counts.value.profiles, 0);
     EXPECT_FALSE(commands.WriteByte(0x10, 1));

@@ -240,7 +240,7 @@ TEST_F(DiscoveryTest, LostIdentifyAnswerReadsAsFirmwareZero) {
 TEST_F(DiscoveryTest, NoMouseGivesAnEmptyPath) {
     EXPECT_EQ(discovery.FindMouse(), "");
     EXPECT_EQ(discovery.CountMice(), 0);
-    EXPECT_TRUE(discovery.ListMice().empty());
+    EXPECT_TRUE(discovery.listMice().empty());
 }
 
 TEST_F(DiscoveryTest, IsMouseInterfaceLooksOnlyAtLengthAndUsage) {
@@ -292,7 +292,7 @@ TEST_F(DiscoveryTest, ListMiceIdentifiesWithoutChangingModes) {
     addMouse(kSecondPath, {.firmware = 30, .variant = 3, .dpiSteps = 90});
     connection.setIdentity({.firmwareVersion = 33, .featureVariant = 2, .dpiStepCount = 80});
 
-    const std::vector<MouseListing> mice = discovery.ListMice();
+    const std::vector<MouseListing> mice = discovery.listMice();
 
     ASSERT_EQ(mice.size(), 2u);
     EXPECT_EQ(mice[0].path, kMousePathLower);
@@ -320,7 +320,7 @@ TEST_F(DiscoveryTest, OpenFailuresKeepTheSystemsReason) {
     EXPECT_EQ(failures[0].status.reason(), "Permission denied");
 
     mouse.openFails = false;
-    EXPECT_TRUE(discovery.ListMice().size() == 1);
+    EXPECT_TRUE(discovery.listMice().size() == 1);
     EXPECT_TRUE(discovery.openFailures().empty());
 }
 

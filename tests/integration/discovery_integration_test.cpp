@@ -140,7 +140,7 @@ TEST(Discovery, ListMiceIdentifiesWithoutChangingTheMouseMode) {
     VirtualRig rig;
     auto mouse = rig.plug();
 
-    const auto mice = rig.discovery.ListMice();
+    const auto mice = rig.discovery.listMice();
 
     ASSERT_EQ(mice.size(), 1u);
     EXPECT_EQ(mice[0].identity.firmwareVersion, 25);

@@ -21,7 +21,7 @@ config::MacroSlotTable table(std::initializer_list<std::pair<std::uint32_t, std:
 TEST(BlockAllocationTest, AnEmptyMouseHasOneGapFrom0x400) {
     const config::MacroSlotTable empty;
     EXPECT_EQ(config::FreeMemory(empty, kTop), 7166);
-    const auto gaps = FreeGaps(empty, kTop);
+    const auto gaps = freeGaps(empty, kTop);
     ASSERT_EQ(gaps.size(), 1u);
     EXPECT_EQ(gaps[0].start, 0x400u);
     EXPECT_EQ(gaps[0].size, 7166u);
@@ -31,20 +31,20 @@ TEST(BlockAllocationTest, BestFitTakesTheSmallestGapThatHolds) {
     // Gaps of 100 bytes at 0x500 and 70 bytes at 0x700; the last block reaches the top.
     const auto slots = table({{0x400, 0x100}, {0x564, 0x700 - 0x564}, {0x746, 0x1FFE - 0x746}});
     EXPECT_EQ(config::FreeMemory(slots, kTop), 170);
-    const auto gaps = FreeGaps(slots, kTop);
+    const auto gaps = freeGaps(slots, kTop);
     ASSERT_EQ(gaps.size(), 2u);
-    EXPECT_EQ(BestFit(gaps, 64), 0x700u);
-    EXPECT_EQ(BestFit(gaps, 70), 0x700u);
-    EXPECT_EQ(BestFit(gaps, 71), 0x500u);
-    EXPECT_EQ(BestFit(gaps, 120), std::nullopt);  // enough in total, not in one piece
+    EXPECT_EQ(bestFit(gaps, 64), 0x700u);
+    EXPECT_EQ(bestFit(gaps, 70), 0x700u);
+    EXPECT_EQ(bestFit(gaps, 71), 0x500u);
+    EXPECT_EQ(bestFit(gaps, 120), std::nullopt);  // enough in total, not in one piece
 }
 
 TEST(BlockAllocationTest, EqualGapsGoToTheFirstFound) {
     // Two gaps of 16: one at 0x400 (before the first block), one after slot 0's block.
     const auto slots = table({{0x410, 0x10}, {0x430, 0x1FFE - 0x430}});
-    const auto gaps = FreeGaps(slots, kTop);
+    const auto gaps = freeGaps(slots, kTop);
     ASSERT_EQ(gaps.size(), 2u);
-    EXPECT_EQ(BestFit(gaps, 16), 0x400u);
+    EXPECT_EQ(bestFit(gaps, 16), 0x400u);
 }
 
 }  // namespace

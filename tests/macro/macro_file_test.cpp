@@ -76,8 +76,8 @@ protected:
 };
 
 TEST_F(MacroFileTest, WrittenFilesFollowTheDocumentedLayout) {
-    const MacroSteps steps{KeyStep(true, 0x04), WaitStep(300), KeyStep(false, 0x04)};
-    ASSERT_FALSE(WriteMacroFile(file(), "  Reload \t", 9, steps, 1'700'000'000));
+    const MacroSteps steps{keyStep(true, 0x04), waitStep(300), keyStep(false, 0x04)};
+    ASSERT_FALSE(writeMacroFile(file(), "  Reload \t", 9, steps, 1'700'000'000));
 
     IndependentReader reader(test::ScratchDir::read(file()));
     EXPECT_EQ(reader.wideString(), u"_@_MF6.2_");
@@ -91,7 +91,7 @@ TEST_F(MacroFileTest, WrittenFilesFollowTheDocumentedLayout) {
     EXPECT_EQ(data, (std::vector<unsigned>{0x83, 0x04, 0x89, 0x2C, 0x01, 0x84, 0x04}));
     EXPECT_EQ(reader.at, reader.b.size());  // no End byte, nothing after the data
 
-    const auto loaded = ReadMacroFile(file());
+    const auto loaded = readMacroFile(file());
     ASSERT_TRUE(std::holds_alternative<MacroFile>(loaded));
     const auto& macro = std::get<MacroFile>(loaded);
     EXPECT_EQ(macro.header.name, "Reload");
@@ -101,20 +101,20 @@ TEST_F(MacroFileTest, WrittenFilesFollowTheDocumentedLayout) {
 }
 
 TEST_F(MacroFileTest, EmptyMacroAndLongNameRoundTrip) {
-    ASSERT_FALSE(WriteMacroFile(file(), "", 8, {}, 5));
-    const auto empty = ReadMacroFile(file());
+    ASSERT_FALSE(writeMacroFile(file(), "", 8, {}, 5));
+    const auto empty = readMacroFile(file());
     ASSERT_TRUE(std::holds_alternative<MacroFile>(empty));
     EXPECT_TRUE(std::get<MacroFile>(empty).steps.empty());
     EXPECT_EQ(std::get<MacroFile>(empty).header.dataSize, 0u);
 
     const std::string name(300, 'n');
-    ASSERT_FALSE(WriteMacroFile(file(), name, 8, {}, 5));
+    ASSERT_FALSE(writeMacroFile(file(), name, 8, {}, 5));
     const auto bytes = test::ScratchDir::read(file());
     // After magic (4 + 18) and extra (4) and the time (8): 0xFF 0xFE 0xFF, 0xFF, 300 as 16 bits.
     const std::size_t at = 22 + 4 + 8;
     EXPECT_EQ(Bytes(bytes.begin() + at, bytes.begin() + at + 6),
               (Bytes{0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01}));
-    const auto header = ReadMacroHeader(file());
+    const auto header = readMacroHeader(file());
     ASSERT_TRUE(std::holds_alternative<MacroFileHeader>(header));
     EXPECT_EQ(std::get<MacroFileHeader>(header).name, name);
 }
@@ -128,7 +128,7 @@ TEST_F(MacroFileTest, ReadsTheOlderMagicAndEightBitStrings) {
                                   .u32(10)
                                   .u32(2)
                                   .raw({0x22, 0x42}));
-    const auto loaded = ReadMacroFile(path);
+    const auto loaded = readMacroFile(path);
     ASSERT_TRUE(std::holds_alternative<MacroFile>(loaded));
     const auto& macro = std::get<MacroFile>(loaded);
     EXPECT_EQ(macro.header.saved, 42);
@@ -146,9 +146,9 @@ TEST_F(MacroFileTest, DataEndsAtTheFirstZeroCode) {
                                   .u32(8)
                                   .u32(5)
                                   .raw({0x83, 0x04, 0x00, 0x84, 0x04}));
-    const auto loaded = ReadMacroFile(path);
+    const auto loaded = readMacroFile(path);
     ASSERT_TRUE(std::holds_alternative<MacroFile>(loaded));
-    EXPECT_EQ(std::get<MacroFile>(loaded).steps, (MacroSteps{KeyStep(true, 0x04)}));
+    EXPECT_EQ(std::get<MacroFile>(loaded).steps, (MacroSteps{keyStep(true, 0x04)}));
 }
 
 TEST_F(MacroFileTest, RejectsShortWrongAndDamagedFiles) {
@@ -172,32 +172,32 @@ TEST_F(MacroFileTest, RejectsShortWrongAndDamagedFiles) {
     };
     for (const auto& c : cases) {
         const auto path = written(c.file);
-        const auto loaded = ReadMacroFile(path);
+        const auto loaded = readMacroFile(path);
         ASSERT_TRUE(std::holds_alternative<MacroFileError>(loaded)) << c.what;
         EXPECT_EQ(std::get<MacroFileError>(loaded), c.error) << c.what;
     }
-    EXPECT_EQ(std::get<MacroFileError>(ReadMacroFile(dir.path() / "missing.mf")),
+    EXPECT_EQ(std::get<MacroFileError>(readMacroFile(dir.path() / "missing.mf")),
               MacroFileError::Unreadable);
-    ASSERT_FALSE(WriteMacroFile(file("macro.txt"), "a", 8, {}, 1));
-    EXPECT_EQ(std::get<MacroFileError>(ReadMacroFile(file("macro.txt"))),
+    ASSERT_FALSE(writeMacroFile(file("macro.txt"), "a", 8, {}, 1));
+    EXPECT_EQ(std::get<MacroFileError>(readMacroFile(file("macro.txt"))),
               MacroFileError::NotMacroFile);
-    ASSERT_FALSE(WriteMacroFile(file("UPPER.MF"), "a", 8, {}, 1));
-    EXPECT_TRUE(std::holds_alternative<MacroFile>(ReadMacroFile(file("UPPER.MF"))));
+    ASSERT_FALSE(writeMacroFile(file("UPPER.MF"), "a", 8, {}, 1));
+    EXPECT_TRUE(std::holds_alternative<MacroFile>(readMacroFile(file("UPPER.MF"))));
 }
 
 TEST_F(MacroFileTest, LoadForAButtonChecksTheSpaceFirst) {
-    const MacroSteps steps(10, KeyStep(true, 0x04));  // 20 data bytes
-    ASSERT_FALSE(WriteMacroFile(file(), "big", 8, steps, 1));
-    EXPECT_EQ(std::get<MacroFileError>(ReadMacroFileForButton(file(), 19)),
+    const MacroSteps steps(10, keyStep(true, 0x04));  // 20 data bytes
+    ASSERT_FALSE(writeMacroFile(file(), "big", 8, steps, 1));
+    EXPECT_EQ(std::get<MacroFileError>(readMacroFileForButton(file(), 19)),
               MacroFileError::LackOfSpace);
-    EXPECT_TRUE(std::holds_alternative<MacroFile>(ReadMacroFileForButton(file(), 20)));
+    EXPECT_TRUE(std::holds_alternative<MacroFile>(readMacroFileForButton(file(), 20)));
 }
 
 TEST_F(MacroFileTest, RenameKeepsStepsAndTypeAndRenewsTheTime) {
-    const MacroSteps steps{ButtonsStep(true, 1), ButtonsStep(false, 1)};
-    ASSERT_FALSE(WriteMacroFile(file(), "old", 10, steps, 100));
-    ASSERT_FALSE(RenameMacroFile(file(), "new", 200));
-    const auto macro = std::get<MacroFile>(ReadMacroFile(file()));
+    const MacroSteps steps{buttonsStep(true, 1), buttonsStep(false, 1)};
+    ASSERT_FALSE(writeMacroFile(file(), "old", 10, steps, 100));
+    ASSERT_FALSE(renameMacroFile(file(), "new", 200));
+    const auto macro = std::get<MacroFile>(readMacroFile(file()));
     EXPECT_EQ(macro.header.name, "new");
     EXPECT_EQ(macro.header.type, 10u);
     EXPECT_EQ(macro.header.saved, 200);
@@ -206,8 +206,8 @@ TEST_F(MacroFileTest, RenameKeepsStepsAndTypeAndRenewsTheTime) {
 }
 
 TEST(MacroFileNamesTest, DialogsOfferSafeDatedNames) {
-    EXPECT_EQ(DefaultExportName("Combo: A/B?", 2026, 1, 9), "Combo_ A_B__2026-01-09");
-    EXPECT_EQ(DefaultImportName(2026, 12, 13), "macro_2026-12-13");
+    EXPECT_EQ(defaultExportName("Combo: A/B?", 2026, 1, 9), "Combo_ A_B__2026-01-09");
+    EXPECT_EQ(defaultImportName(2026, 12, 13), "macro_2026-12-13");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class MacroLibraryTest : public ::testing::Test {
 protected:
     void macro(const std::filesystem::path& path, const std::string& name, std::int64_t saved) {
         std::filesystem::create_directories(path.parent_path());
-        ASSERT_FALSE(WriteMacroFile(path, name, 8, {}, saved));
+        ASSERT_FALSE(writeMacroFile(path, name, 8, {}, saved));
     }
     test::ScratchDir dir;
     std::filesystem::path root = LibraryRoot(dir.path());
@@ -25,7 +25,7 @@ TEST_F(MacroLibraryTest, SubfoldersAndTheirContentsComeBeforeAFoldersOwnMacros) 
     std::filesystem::create_directories(root);
     dir.write("Favorite/notes.txt", "not a macro");
     dir.write("Favorite/broken.mf", "too short");
-    const auto items = ScanLibrary(root);
+    const auto items = scanLibrary(root);
     ASSERT_EQ(items.size(), 3u);
     // Sorted by name: A, x-inner, y-outer; the ids tell the scan order.
     EXPECT_EQ(items[0].name, "A");
@@ -45,7 +45,7 @@ TEST_F(MacroLibraryTest, EqualNamesAreListedNewestFirst) {
     macro(root / "2.mf", "Same", 300);
     macro(root / "3.mf", "Same", 200);
     macro(root / "4.mf", "Early", 1);
-    const auto items = ScanLibrary(root);
+    const auto items = scanLibrary(root);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].name, "Early");
     EXPECT_EQ(items[1].saved, 300);
@@ -62,7 +62,7 @@ TEST_F(MacroLibraryTest, FoldersAreCreatedRenamedAndDeletedWithSafeNames) {
     ASSERT_TRUE(created) << error;
     EXPECT_EQ(created->filename(), "a_b");
     EXPECT_TRUE(library.expanded(created->string()));
-    EXPECT_EQ(SafeFileName("\\/\":<>|?*ok"), "_________ok");
+    EXPECT_EQ(safeFileName("\\/\":<>|?*ok"), "_________ok");
     EXPECT_FALSE(library.createFolder("a/b", 0, &error));  // exists already
     EXPECT_FALSE(library.createFolder("..", 0, &error));
 
@@ -98,7 +98,7 @@ TEST_F(MacroLibraryTest, UserLibrariesListTheirTaggedSections) {
               "[G3]\nname=Unreached\n");
     dir.write("library/untagged.ini", "[DB]\nname=No tag\n[0]\nname=x\n");
     const texts::TextTables texts;
-    const auto libraries = LoadUserLibraries(dir.path() / "library", texts);
+    const auto libraries = loadUserLibraries(dir.path() / "library", texts);
     ASSERT_EQ(libraries.size(), 1u);
     EXPECT_EQ(libraries[0].name, "Games");
     ASSERT_EQ(libraries[0].entries.size(), 2u);
@@ -114,14 +114,14 @@ TEST_F(MacroLibraryTest, UserLibrariesListTheirTaggedSections) {
 
 TEST(FunctionLibraryTest, BuiltInLibraryHasFourCategories) {
     const texts::TextTables texts;
-    const auto missing = LoadBuiltinLibrary("/nonexistent/bulitin.ini", texts);
+    const auto missing = loadBuiltinLibrary("/nonexistent/bulitin.ini", texts);
     ASSERT_EQ(missing.size(), 4u);
     for (const auto& category : missing) EXPECT_TRUE(category.entries.empty());
 
     // The shipped file offers something in every category, and every function it names is one
     // the mouse knows.
     const auto shipped =
-        LoadBuiltinLibrary(std::filesystem::path(TQ58N_DATA_DIR) / "bulitin.ini", texts);
+        loadBuiltinLibrary(std::filesystem::path(TQ58N_DATA_DIR) / "bulitin.ini", texts);
     ASSERT_EQ(shipped.size(), 4u);
     EXPECT_EQ(shipped[0].name, "Advanced");
     for (const auto& category : shipped) {

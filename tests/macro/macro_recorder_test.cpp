@@ -68,7 +68,7 @@ TEST_F(MacroRecorderTest, HotKeyEdgesAreNeverRecorded) {
     EXPECT_EQ(editor.stops, 1);
     key(kF10, false);  // the release after stopping is nobody's business
     EXPECT_EQ(editor.appended,
-              (MacroSteps{KeyStep(true, kUsageA), WaitStep(10), KeyStep(false, kUsageA)}));
+              (MacroSteps{keyStep(true, kUsageA), waitStep(10), keyStep(false, kUsageA)}));
 }
 
 TEST_F(MacroRecorderTest, AutoRepeatAndDelays) {
@@ -84,15 +84,15 @@ TEST_F(MacroRecorderTest, AutoRepeatAndDelays) {
     now += 70000;
     key(kA, true);
     EXPECT_EQ(editor.appended,
-              (MacroSteps{KeyStep(true, kUsageA), WaitStep(300), KeyStep(false, kUsageA),
-                          WaitStep(65535), KeyStep(true, kUsageA)}));
+              (MacroSteps{keyStep(true, kUsageA), waitStep(300), keyStep(false, kUsageA),
+                          waitStep(65535), keyStep(true, kUsageA)}));
     EXPECT_EQ(editor.appended[1].code[0], code::kWaitLong);
 
     editor.appended.clear();
     recorder.settings().recordDelays = false;
     now += 100;
     key(kA, false);
-    EXPECT_EQ(editor.appended, (MacroSteps{KeyStep(false, kUsageA)}));
+    EXPECT_EQ(editor.appended, (MacroSteps{keyStep(false, kUsageA)}));
 }
 
 TEST_F(MacroRecorderTest, KeyCodesFollowTheScanCodeTableAndItsExceptions) {
@@ -105,10 +105,10 @@ TEST_F(MacroRecorderTest, KeyCodesFollowTheScanCodeTableAndItsExceptions) {
     key(0x7F, true);              // no usage: dropped
     const int rightCtrl = 0xE4;
     ASSERT_EQ(editor.appended.size(), 3u);
-    EXPECT_EQ(editor.appended[0], KeyStep(true, rightCtrl));
+    EXPECT_EQ(editor.appended[0], keyStep(true, rightCtrl));
     EXPECT_EQ(editor.appended[1].code[0], code::kKeyDown);
     EXPECT_NE(editor.appended[1].code[1], 0);
-    EXPECT_EQ(editor.appended[2], KeyStep(true, 139));
+    EXPECT_EQ(editor.appended[2], keyStep(true, 139));
 }
 
 TEST_F(MacroRecorderTest, MouseButtonsWheelAndOrderOfSteps) {
@@ -120,8 +120,8 @@ TEST_F(MacroRecorderTest, MouseButtonsWheelAndOrderOfSteps) {
     mouse(f::kWheel, -240);  // two notches back
     mouse(f::kWheel, 60);    // part of a notch: nothing
     mouse(f::kWheel, 120 * 40);
-    EXPECT_EQ(editor.appended, (MacroSteps{ButtonsStep(true, 0x02 | 0x08), ButtonsStep(false, 0x10),
-                                           WheelStep(-2), WheelStep(15)}));
+    EXPECT_EQ(editor.appended, (MacroSteps{buttonsStep(true, 0x02 | 0x08), buttonsStep(false, 0x10),
+                                           wheelStep(-2), wheelStep(15)}));
     EXPECT_EQ(editor.appended[2].code[0], 0x7E);
     // The editor's own record and stop buttons: their left clicks are not recorded.
     editor.appended.clear();
@@ -142,9 +142,9 @@ TEST_F(MacroRecorderTest, ClickPositionsRecordWaitMovePressThenRelease) {
     now += 20;
     mouse(f::kLeftDown, 0, CursorPoint{630, 490});
     EXPECT_EQ(editor.appended,
-              (MacroSteps{KeyStep(true, kUsageA), WaitStep(50), MoveToSignedStep(640, 480),
-                          ButtonsStep(true, 1), WaitStep(80), ButtonsStep(false, 1), WaitStep(20),
-                          MoveStep(-10, 10), ButtonsStep(true, 1)}));
+              (MacroSteps{keyStep(true, kUsageA), waitStep(50), moveToSignedStep(640, 480),
+                          buttonsStep(true, 1), waitStep(80), buttonsStep(false, 1), waitStep(20),
+                          moveStep(-10, 10), buttonsStep(true, 1)}));
 }
 
 TEST_F(MacroRecorderTest, CursorTrackRecordsAtMostOneMovePerInterval) {
@@ -160,13 +160,13 @@ TEST_F(MacroRecorderTest, CursorTrackRecordsAtMostOneMovePerInterval) {
     mouse(0, 0, CursorPoint{40, 10});
     now += 51;
     mouse(0, 0, CursorPoint{45, 15});
-    EXPECT_EQ(editor.appended, (MacroSteps{MoveToSignedStep(30, 10), MoveStep(15, 5)}));
+    EXPECT_EQ(editor.appended, (MacroSteps{moveToSignedStep(30, 10), moveStep(15, 5)}));
 
     editor.appended.clear();
     recorder.settings().trackIntervalMs = 50;
     now += 51;
     mouse(0, 0, CursorPoint{45, 16});
-    EXPECT_EQ(editor.appended, (MacroSteps{MoveStep(0, 1)}));
+    EXPECT_EQ(editor.appended, (MacroSteps{moveStep(0, 1)}));
 }
 
 TEST_F(MacroRecorderTest, CaptureInsertsOneInstruction) {
@@ -175,7 +175,7 @@ TEST_F(MacroRecorderTest, CaptureInsertsOneInstruction) {
     mouse(f::kRightUp);  // a release alone does nothing
     EXPECT_EQ(recorder.state(), RecorderState::Capture);
     mouse(f::kRightDown);
-    EXPECT_EQ(editor.inserted, (MacroSteps{ButtonsStep(true, 2), ButtonsStep(false, 2)}));
+    EXPECT_EQ(editor.inserted, (MacroSteps{buttonsStep(true, 2), buttonsStep(false, 2)}));
     EXPECT_EQ(editor.inserted[0].code[0], 0x22);
     EXPECT_EQ(editor.inserted[1].code[0], 0x42);
     EXPECT_EQ(recorder.state(), RecorderState::Idle);
@@ -184,12 +184,12 @@ TEST_F(MacroRecorderTest, CaptureInsertsOneInstruction) {
     editor.inserted.clear();
     recorder.startCapture();
     mouse(f::kWheel, 120);
-    EXPECT_EQ(editor.inserted, (MacroSteps{WheelStep(1)}));
+    EXPECT_EQ(editor.inserted, (MacroSteps{wheelStep(1)}));
 
     editor.inserted.clear();
     recorder.startCapture();
     key(kA, true);
-    EXPECT_EQ(editor.inserted, (MacroSteps{KeyStep(true, kUsageA), KeyStep(false, kUsageA)}));
+    EXPECT_EQ(editor.inserted, (MacroSteps{keyStep(true, kUsageA), keyStep(false, kUsageA)}));
     EXPECT_EQ(recorder.state(), RecorderState::Idle);
     EXPECT_TRUE(editor.appended.empty());
 }

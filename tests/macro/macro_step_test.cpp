@@ -30,14 +30,14 @@ TEST(MacroStepTest, WaitsPickTheirKindAndClamp) {
     };
     const texts::TextTables texts;
     for (const auto& c : cases) {
-        const auto step = WaitStep(c.ms);
+        const auto step = waitStep(c.ms);
         EXPECT_EQ(step.length, c.length) << c.ms;
-        EXPECT_EQ(EncodeSteps(std::vector{step}), c.code) << c.ms;
+        EXPECT_EQ(encodeSteps(std::vector{step}), c.code) << c.ms;
         EXPECT_EQ(DescribeStep(texts, step), c.text) << c.ms;
     }
     // Normalising changes the kind in place.
-    auto step = WaitStep(300);
-    NormaliseWait(step, 20);
+    auto step = waitStep(300);
+    normaliseWait(step, 20);
     EXPECT_EQ(step, stepOf({0x88, 20}));
 }
 
@@ -94,10 +94,10 @@ TEST(MacroStepTest, DecodingClearsOperandsBeyondTheLength) {
 TEST(MacroStepTest, TranslatedTemplatesAreFilledSafely) {
     texts::TextTables texts;
     texts.macroStr[5] = "%s%s%d %x 100%% wait";  // a language file's mistakes never reach printf
-    EXPECT_EQ(DescribeStep(texts, WaitStep(7)), "7 %x 100% wait");
+    EXPECT_EQ(DescribeStep(texts, waitStep(7)), "7 %x 100% wait");
     texts.macroBtStr[0] = "Links";
-    EXPECT_EQ(DescribeStep(texts, ButtonsStep(true, 0x01)), "Press & hold mouse button  Links ");
-    EXPECT_EQ(FormatText("%d", {}), "");
+    EXPECT_EQ(DescribeStep(texts, buttonsStep(true, 0x01)), "Press & hold mouse button  Links ");
+    EXPECT_EQ(formatText("%d", {}), "");
 }
 
 TEST(MacroStepTest, ParsingStopsAtEndUnknownCodesAndCutSteps) {
@@ -114,23 +114,23 @@ TEST(MacroStepTest, ParsingStopsAtEndUnknownCodesAndCutSteps) {
         {{0x01, 0x22}, 2},                    // 0x01 is a step, not the end
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParseSteps(c.bytes).size(), c.steps) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(parseSteps(c.bytes).size(), c.steps) << ::testing::PrintToString(c.bytes);
     }
 }
 
 TEST(MacroStepTest, EncodingRoundTripsAndCountsBytes) {
-    const MacroSteps steps{KeyStep(true, 0x04),
-                           WaitStep(300),
-                           KeyStep(false, 0x04),
-                           MoveStep(-3, 4),
-                           WheelStep(-2),
-                           ButtonsStep(true, 0x02),
-                           ButtonsStep(false, 0x02),
-                           MoveToSignedStep(-1, 1080)};
-    const auto bytes = EncodeSteps(steps);
+    const MacroSteps steps{keyStep(true, 0x04),
+                           waitStep(300),
+                           keyStep(false, 0x04),
+                           moveStep(-3, 4),
+                           wheelStep(-2),
+                           buttonsStep(true, 0x02),
+                           buttonsStep(false, 0x02),
+                           moveToSignedStep(-1, 1080)};
+    const auto bytes = encodeSteps(steps);
     EXPECT_EQ(bytes.size(), 2u + 3 + 2 + 5 + 1 + 1 + 1 + 5);
-    EXPECT_EQ(ParseSteps(bytes), steps);
-    EXPECT_EQ(WheelStep(-2).code[0], 0x7E);
+    EXPECT_EQ(parseSteps(bytes), steps);
+    EXPECT_EQ(wheelStep(-2).code[0], 0x7E);
     EXPECT_EQ(MacroByteSize(steps), 34u + bytes.size());
     EXPECT_EQ(MacroByteSize({}), 34u);
 }
@@ -140,8 +140,8 @@ TEST(MacroStepTest, MacroTypeReadsOutOfRangeAsOnce) {
     EXPECT_EQ(MacroType(10), 10u);
     EXPECT_EQ(MacroType(0), 8u);
     EXPECT_EQ(MacroType(11), 8u);
-    EXPECT_EQ(NextMacroType(8), 9u);
-    EXPECT_EQ(NextMacroType(10), 8u);
+    EXPECT_EQ(nextMacroType(8), 9u);
+    EXPECT_EQ(nextMacroType(10), 8u);
 }
 
 }  // namespace

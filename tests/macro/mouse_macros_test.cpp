@@ -15,7 +15,7 @@ namespace layout = config::layout;
 
 // n two-byte steps: a macro block of 34 + 2n bytes.
 MacroSteps waits(int n, int ms = 7) {
-    return MacroSteps(static_cast<std::size_t>(n), WaitStep(ms));
+    return MacroSteps(static_cast<std::size_t>(n), waitStep(ms));
 }
 
 class MouseMacrosTest : public test::LoadedMouseTest {
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(MouseMacrosTest, TheFirstMacroGoesTo0x400AndReadsBack) {
     EXPECT_EQ(rig.model.snapshot().freeMemory(), 7166);
-    const MacroSteps steps(10, WaitStep(300));  // 30 bytes of steps
+    const MacroSteps steps(10, waitStep(300));  // 30 bytes of steps
     ASSERT_TRUE(memory.DownloadMacro(3, 9, "Burst fire and more", steps));
 
     const auto stored = slot(3);

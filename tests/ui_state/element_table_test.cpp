@@ -96,7 +96,7 @@ TEST(ElementTable, TheTwelveHotSpotsAreTheTwelveNamedButtons) {
     const texts::TextTables texts;
     std::set<int> buttons;
     for (const HotSpot& spot : kHotSpots) {
-        EXPECT_FALSE(functions::ButtonName(texts, spot.button).empty()) << spot.button;
+        EXPECT_FALSE(functions::buttonName(texts, spot.button).empty()) << spot.button;
         buttons.insert(spot.button);
         EXPECT_EQ(kHotSpots[static_cast<std::size_t>(hotSpotOfButton(spot.button))].button,
                   spot.button);

@@ -62,7 +62,7 @@ AccessibleInfo accessibleInfo(Element element, int page, const WindowFacts& fact
             break;
         case ElementKind::HotSpot: {
             const int button = kHotSpots[static_cast<std::size_t>(i)].button;
-            info.name = functions::ButtonName(texts, button);
+            info.name = functions::buttonName(texts, button);
             if (const config::Profile* profile = facts.model.current()) {
                 info.value = profile->buttons[static_cast<std::size_t>(button)].text;
             }
