@@ -3,8 +3,10 @@
 #include <array>
 #include <iostream>
 
+#include "app/xdg_folders.h"
 #include "cli/verbs.h"
 #include "cli/watch_printer.h"
+#include "platform/change_notices.h"
 #include "platform/event_loop.h"
 
 namespace tq58n::cli {
@@ -22,18 +24,30 @@ int runWatch(const GlobalOptions& options, const Reporter& reporter) {
     if (!session) return reporter.fail(kFailed, error);
     // Without hot-plug events the mouse found at the start is still watched.
     if (!error.empty()) std::cerr << "tq58nctl: " << error << '\n';
+    // Other processes that changed the mouse say so; without a listener only the mouse's own
+    // events are printed.
+    auto listening = platform::listenForChanges(
+        platform::instanceFolder(app::runtimeFolder(app::processEnvironment())));
+    if (!listening.listener) std::cerr << "tq58nctl: " << listening.error << '\n';
     printer.setSession(&session->mouse());
     session->mouse().start();
 
     // Reports the backend pushes and timers arrive on the session's own threads; this loop
-    // only hands over hot-plug events and waits for the stop signal.
-    const std::array<int, 2> fds{stop->fd(),
-                                 session->hotplug() != nullptr ? session->hotplug()->fd() : -1};
+    // only hands over hot-plug events and change notices and waits for the stop signal.
+    const std::array<int, 3> fds{stop->fd(),
+                                 session->hotplug() != nullptr ? session->hotplug()->fd() : -1,
+                                 listening.listener ? listening.listener->fd() : -1};
     for (;;) {
         const auto ready = platform::waitReadable(fds);
         if (!ready) return reporter.fail(kFailed, "Waiting for events failed.");
         if (*ready == 0) break;
-        session->mouse().onHotplugReadable();
+        if (*ready == 1) {
+            session->mouse().onHotplugReadable();
+        } else {
+            for (const auto notice : listening.listener->takeNotices()) {
+                session->mouse().onInstanceRequest(notice);
+            }
+        }
     }
     // The virtual mouse keeps what the session did to it, as after every command.
     if (const std::string saveError = session->save(); !saveError.empty()) {

@@ -1,17 +1,20 @@
 #include "app/xdg_folders.h"
 #include "cli/verbs.h"
+#include "platform/change_notices.h"
 #include "platform/instance_channel.h"
 
 namespace tq58n::cli {
 
 namespace {
 
-// A running tray application reads the configuration again after another process changed the
-// mouse; without one the request is dropped.
+// A running tray application and every running watch read the configuration again after another
+// process changed the mouse; without them the request is dropped.
 void askRunningInstanceToReload() {
     const auto folder = platform::instanceFolder(app::runtimeFolder(app::processEnvironment()));
     auto made = platform::makeSystemInstanceChannel(folder);
-    if (made.channel) (void)made.channel->send(platform::InstanceRequest::Reload);
+    if (!made.channel) return;
+    (void)made.channel->send(platform::InstanceRequest::Reload);
+    (void)platform::notifyListeners(folder, platform::InstanceRequest::Reload);
 }
 
 }  // namespace

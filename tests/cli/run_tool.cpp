@@ -169,18 +169,30 @@ std::string BackgroundTool::output() const {
     return readWhole(outPath_);
 }
 
-bool BackgroundTool::waitForOutput(const std::string& text) {
+namespace {
+
+int occurrences(const std::string& out, const std::string& text) {
+    int found = 0;
+    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size())) {
+        ++found;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool BackgroundTool::waitForOutput(const std::string& text, int count) {
     // A bound against a hang, not a speed goal: the run needs a small part of it.
     for (int tries = 0; tries < 3000 && pid_ != 0; ++tries) {
-        if (output().find(text) != std::string::npos) return true;
+        if (occurrences(output(), text) >= count) return true;
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = 0;
-            return output().find(text) != std::string::npos;
+            return occurrences(output(), text) >= count;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return output().find(text) != std::string::npos;
+    return occurrences(output(), text) >= count;
 }
 
 ToolResult BackgroundTool::stop(int signal) {

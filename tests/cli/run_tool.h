@@ -32,8 +32,9 @@ public:
 
     // Standard output so far.
     std::string output() const;
-    // Waits until standard output holds text; false when the run ended (or hung) without it.
-    bool waitForOutput(const std::string& text);
+    // Waits until standard output holds text (count times); false when the run ended (or hung)
+    // without it.
+    bool waitForOutput(const std::string& text, int count = 1);
     // Sends the signal and waits for the run to end.
     ToolResult stop(int signal);
 

@@ -65,6 +65,47 @@ TEST_F(Watch, PrintsTextLinesWithoutJson) {
                 ::testing::HasSubstr("\nConfiguration loaded: profile 0, DPI level 1\n"));
 }
 
+// What other processes do to the same virtual mouse while the watch serves it.
+TEST_F(Watch, PrintsTheDpiLevelAButtonPressBesideItChanged) {
+    ASSERT_EQ(runTool({"virtual", "init", state()}).exitCode, 0);
+    BackgroundTool watch({virtualMouse(), "--json", "watch"});
+    ASSERT_TRUE(watch.waitForOutput("\"loaded\"")) << watch.output();
+    // g1 is DPI up on the factory mouse: level 1 becomes level 2.
+    const ToolResult press = runTool({"virtual", "press", state(), "g1"});
+    ASSERT_EQ(press.exitCode, 0) << press.err;
+    ASSERT_TRUE(watch.waitForOutput("\"dpi_level\",")) << watch.output();
+    const ToolResult ended = watch.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+
+    const auto events = watchEvents(ended.out);
+    ASSERT_EQ(eventNames(events), (std::vector<std::string>{"arrived", "loaded", "dpi_level"}));
+    EXPECT_EQ(events[2]["level"], 2);
+    EXPECT_EQ(events[2]["x"], 3000);
+    EXPECT_EQ(events[2]["y"], 3000);
+}
+
+TEST_F(Watch, LoadsTheConfigurationAgainWhenAnotherCommandChangedTheMouse) {
+    ASSERT_EQ(runTool({"virtual", "init", state()}).exitCode, 0);
+    BackgroundTool watch({virtualMouse(), "--json", "watch"});
+    ASSERT_TRUE(watch.waitForOutput("\"loaded\"")) << watch.output();
+    const ToolResult set = runTool({virtualMouse(), "dpi", "set", "0", "800"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    ASSERT_TRUE(watch.waitForOutput("\"loaded\"", 2)) << watch.output();
+    const ToolResult ended = watch.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+
+    const auto events = watchEvents(ended.out);
+    ASSERT_EQ(eventNames(events), (std::vector<std::string>{"arrived", "loaded", "loaded"}));
+    EXPECT_EQ(events[2]["profile"], 0);
+    EXPECT_EQ(events[2]["dpi_level"], 1);
+    // The watch served the change: the mouse holds level 0's new resolution.
+    const ToolResult shown = runTool({virtualMouse(), "--json", "show"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const Json shownJson = Json::parse(shown.out, nullptr, false);
+    ASSERT_FALSE(shownJson.is_discarded()) << shown.out;
+    EXPECT_EQ(shownJson["dpi"]["levels"][0]["x"], 800);
+}
+
 // A tray application's instance channel in the runs' runtime folder.
 class Reload : public StateFolderTest {
 protected:
