@@ -46,7 +46,7 @@ private:
     std::deque<Job> queue_;
     bool stopping_ = false;
     std::mutex joinMutex_;  // one joiner at a time
-    std::thread thread_;  // last: starts once everything above exists
+    std::thread thread_;    // last: starts once everything above exists
 };
 
 }  // namespace tq58n::app
