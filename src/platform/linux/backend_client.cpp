@@ -14,6 +14,7 @@
 
 #include "platform/backend_sharing.h"
 #include "platform/linux/backend_messages.h"
+#include "platform/linux/local_socket.h"
 #include "platform/linux/unique_fd.h"
 
 namespace tq58n::platform {
@@ -334,7 +335,7 @@ private:
 
 BackendClientResult connectBackend(const std::string& socketPath) {
     sockaddr_un address{};
-    if (!sharing::socketAddress(socketPath, address)) {
+    if (!local_socket::fillAddress(socketPath, address)) {
         return {nullptr, device::HidStatus::failed(ENAMETOOLONG)};
     }
     UniqueFd fd(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
@@ -343,7 +344,7 @@ BackendClientResult connectBackend(const std::string& socketPath) {
         return {nullptr, device::HidStatus::failed(errno)};
     }
     // A socket that another user serves is never talked to.
-    if (!sharing::peerIsThisUser(fd.get())) return {nullptr, device::HidStatus::failed(EPERM)};
+    if (!local_socket::peerIsThisUser(fd.get())) return {nullptr, device::HidStatus::failed(EPERM)};
     pollfd wait{fd.get(), POLLIN, 0};
     if (::poll(&wait, 1, kGreetingTimeoutMs) != 1) {
         return {nullptr, device::HidStatus::failed(ECONNRESET)};

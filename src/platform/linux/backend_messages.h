@@ -110,12 +110,6 @@ private:
     bool bad_ = false;
 };
 
-// Fills a Unix socket address; false when the path does not fit.
-bool socketAddress(const std::string& path, sockaddr_un& address);
-
-// Whether the process at the other end of a connected socket runs as this user.
-bool peerIsThisUser(int fd);
-
 // Sends one message whole; false when the peer is gone.
 bool sendMessage(int fd, const std::vector<std::uint8_t>& message);
 

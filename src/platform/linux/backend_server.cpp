@@ -17,6 +17,7 @@
 
 #include "platform/backend_sharing.h"
 #include "platform/linux/backend_messages.h"
+#include "platform/linux/local_socket.h"
 #include "platform/linux/unique_fd.h"
 
 namespace tq58n::platform {
@@ -163,7 +164,7 @@ private:
             UniqueFd peer(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (!peer) continue;
             // Only this user's processes may use the mouse through us.
-            if (!sharing::peerIsThisUser(peer.get())) continue;
+            if (!local_socket::peerIsThisUser(peer.get())) continue;
             auto client = std::make_shared<Client>();
             client->fd = std::move(peer);
             std::lock_guard lock(mutex_);
@@ -327,7 +328,7 @@ private:
 BackendServerResult serveBackend(device::HidBackend& backend, const std::string& socketPath,
                                  PressHandler press) {
     sockaddr_un address{};
-    if (!sharing::socketAddress(socketPath, address)) {
+    if (!local_socket::fillAddress(socketPath, address)) {
         return {nullptr, "The path '" + socketPath + "' is too long for a socket."};
     }
     UniqueFd listener(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/linux/local_socket.h"
 #include "platform/linux/unique_fd.h"
 
 namespace tq58n::platform {
@@ -40,30 +41,10 @@ std::string privateFolder(const std::filesystem::path& folder) {
     return {};
 }
 
-bool fillAddress(const std::filesystem::path& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (text.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return true;
-}
-
 std::optional<InstanceRequest> readNotice(int peer) {
     // Only processes of this user may make a watcher read the mouse again.
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-        credentials.uid != ::geteuid()) {
-        return std::nullopt;
-    }
-    pollfd wait{peer, POLLIN, 0};
-    if (::poll(&wait, 1, kNoticeWaitMs) != 1) return std::nullopt;
-    std::uint8_t byte = 0;
-    if (::recv(peer, &byte, 1, MSG_DONTWAIT) != 1 ||
-        byte != static_cast<std::uint8_t>(InstanceRequest::Reload)) {
-        return std::nullopt;
-    }
+    const auto byte = local_socket::readByteFromThisUser(peer, kNoticeWaitMs);
+    if (byte != static_cast<std::uint8_t>(InstanceRequest::Reload)) return std::nullopt;
     return InstanceRequest::Reload;
 }
 
@@ -95,7 +76,7 @@ private:
 // Sends one byte to the socket at path; the errno of a failed connection, 0 when sent.
 int sendNotice(const std::filesystem::path& path, InstanceRequest notice) {
     sockaddr_un address{};
-    if (!fillAddress(path, address)) return ENAMETOOLONG;
+    if (!local_socket::fillAddress(path.string(), address)) return ENAMETOOLONG;
     // Non-blocking, so that a listener that stopped accepting never holds the sender up.
     UniqueFd peer(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!peer) return errno;
@@ -120,7 +101,7 @@ ChangeListenerResult listenForChanges(const std::filesystem::path& instanceFolde
     const auto path = listenersFolder(instanceFolder) / name;
     const auto hidden = listenersFolder(instanceFolder) / ("." + name);
     sockaddr_un address{};
-    if (!fillAddress(hidden, address)) {
+    if (!local_socket::fillAddress(hidden.string(), address)) {
         return {nullptr, "The path " + hidden.string() + " is too long for a socket."};
     }
     // Left by an earlier process with the same id.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/linux/local_socket.h"
 #include "platform/linux/unique_fd.h"
 
 namespace tq58n::platform {
@@ -23,15 +24,6 @@ namespace {
 
 // How long the running instance waits for the byte of a sender that has just connected.
 constexpr int kRequestWaitMs = 200;
-
-bool fillAddress(const std::filesystem::path& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (text.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return true;
-}
 
 bool knownRequest(std::uint8_t byte) {
     return byte == static_cast<std::uint8_t>(InstanceRequest::Quit) ||
@@ -49,7 +41,7 @@ public:
         UniqueFd lock(::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return false;
         sockaddr_un address{};
-        if (!fillAddress(socketPath_, address)) return false;
+        if (!local_socket::fillAddress(socketPath_.string(), address)) return false;
         // The lock is ours, so a socket file left behind belongs to an instance that ended.
         ::unlink(socketPath_.c_str());
         UniqueFd listener(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -66,7 +58,7 @@ public:
 
     bool send(InstanceRequest request) override {
         sockaddr_un address{};
-        if (!fillAddress(socketPath_, address)) return false;
+        if (!local_socket::fillAddress(socketPath_.string(), address)) return false;
         UniqueFd peer(::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
         if (!peer || ::connect(peer.get(), reinterpret_cast<const sockaddr*>(&address),
                                sizeof address) != 0) {
@@ -92,17 +84,9 @@ public:
 private:
     static std::optional<InstanceRequest> readRequest(int peer) {
         // Only processes of this user may steer the running instance.
-        ucred credentials{};
-        socklen_t length = sizeof credentials;
-        if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-            credentials.uid != ::geteuid()) {
-            return std::nullopt;
-        }
-        pollfd wait{peer, POLLIN, 0};
-        if (::poll(&wait, 1, kRequestWaitMs) != 1) return std::nullopt;
-        std::uint8_t byte = 0;
-        if (::recv(peer, &byte, 1, MSG_DONTWAIT) != 1 || !knownRequest(byte)) return std::nullopt;
-        return static_cast<InstanceRequest>(byte);
+        const auto byte = local_socket::readByteFromThisUser(peer, kRequestWaitMs);
+        if (!byte || !knownRequest(*byte)) return std::nullopt;
+        return static_cast<InstanceRequest>(*byte);
     }
 
     std::filesystem::path lockPath_;
