@@ -43,7 +43,9 @@ void TimerThreadScheduler::run() {
             if (it->second.due < next->second.due) next = it;
         }
         if (next->second.due > Clock::now()) {
-            wake_.wait_until(lock, next->second.due);
+            // A copy: while this thread waits, the timer may be cancelled and its entry freed.
+            const auto due = next->second.due;
+            wake_.wait_until(lock, due);
             continue;  // the timers may have changed meanwhile
         }
         const int id = next->first;
