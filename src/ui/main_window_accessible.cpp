@@ -32,9 +32,9 @@ bool present(Element element, const WindowFacts& facts) {
         case ElementKind::LevelEnable:
             return i < facts.model.dpiLevelCount;
         case ElementKind::Slider: {
-            const SliderSpec& spec = sliderSpec(i);
-            const bool dpi = spec.kind == SliderKind::DpiX || spec.kind == SliderKind::DpiY;
-            return !dpi || spec.level < facts.model.dpiLevelCount;
+            const SliderPlace& place = sliderPlace(i);
+            const bool dpi = place.kind == SliderKind::DpiX || place.kind == SliderKind::DpiY;
+            return !dpi || place.level < facts.model.dpiLevelCount;
         }
         case ElementKind::HotSpot:
             return facts.model.current() != nullptr;

@@ -9,19 +9,19 @@ constexpr qreal kLevelPitch = 90;
 constexpr qreal kValueLeft = 684;
 
 void paintSlider(PaintContext& c, int index, const QString& label) {
-    const SliderSpec& spec = sliderSpec(index);
+    const SliderPlace& place = sliderPlace(index);
     const Palette& colours = c.sp.colours();
     const Element element{ElementKind::Slider, index};
     LookState look = c.look(element);
     look.pressed = c.state.draggedSlider() == index;
-    const SliderRange range = sliderRange(spec, c.facts);
-    const int value = sliderValue(spec, c.facts.model);
-    const QRectF track = toQt(spec.track);
+    const SliderRange range = sliderRange(place, c.facts);
+    const int value = sliderValue(place, c.facts.model);
+    const QRectF track = toQt(place.track);
     c.sp.text(QRectF(track.left() - 24, track.top(), 16, track.height()), label, 12,
               colours.secondaryText, Qt::AlignRight | Qt::AlignVCenter, true);
-    c.sp.slider(track, sliderHandleX(spec, range, value), look);
+    c.sp.slider(track, sliderHandleX(place, range, value), look);
     c.sp.text(QRectF(kValueLeft, track.top() - 2, 70, track.height() + 4),
-              qs(sliderValueText(spec, value)), 15, look.pressed ? colours.accent : colours.text,
+              qs(sliderValueText(place, value)), 15, look.pressed ? colours.accent : colours.text,
               Qt::AlignRight | Qt::AlignVCenter, true);
     c.sp.text(QRectF(kValueLeft + 76, track.top() - 2, 40, track.height() + 4),
               QStringLiteral("DPI"), 11, colours.secondaryText);

@@ -13,7 +13,7 @@ namespace {
 constexpr QRectF kContent{12, 96, 876, 452};
 
 void paintWindowButton(PaintContext& c, int control) {
-    const QRectF r = toQt(controlSpec(control).rect);
+    const QRectF r = toQt(controlPlace(control).rect);
     const LookState look = c.look({ElementKind::Control, control});
     const Palette& colours = c.sp.colours();
     QPainter& p = c.sp.painter();
@@ -62,7 +62,8 @@ void paintFrame(PaintContext& c) {
     for (int tab : {control::kButtonTab, control::kDpiTab, control::kOtherTab}) {
         LookState look = c.look({ElementKind::Control, tab});
         look.on = controlState(tab, c.state.page(), c.facts);
-        c.sp.tab(toQt(controlSpec(tab).rect), qs(textOf(c.texts, controlSpec(tab).caption)), look);
+        c.sp.tab(toQt(controlPlace(tab).rect), qs(textOf(c.texts, controlPlace(tab).caption)),
+                 look);
     }
     p.fillRect(QRectF(12, 91, kMainWindowWidth - 24, 1), colours.border);
 
@@ -105,15 +106,15 @@ void paintFrame(PaintContext& c) {
 void paintControls(PaintContext& c) {
     const int page = c.state.page();
     for (int i = 0; i < control::kCount; ++i) {
-        const ControlSpec& spec = controlSpec(i);
-        if (spec.page != page) continue;  // the tabs and window buttons belong to the frame
+        const ControlPlace& place = controlPlace(i);
+        if (place.page != page) continue;  // the tabs and window buttons belong to the frame
         LookState look = c.look({ElementKind::Control, i});
         look.on = controlState(i, page, c.facts);
-        const QString caption = qs(textOf(c.texts, spec.caption));
-        if (spec.kind == ControlKind::CheckBox) {
-            c.sp.checkBox(toQt(spec.rect), caption, look);
+        const QString caption = qs(textOf(c.texts, place.caption));
+        if (place.kind == ControlKind::CheckBox) {
+            c.sp.checkBox(toQt(place.rect), caption, look);
         } else {
-            c.sp.pushButton(toQt(spec.rect), caption, look);
+            c.sp.pushButton(toQt(place.rect), caption, look);
         }
     }
 }
@@ -121,7 +122,7 @@ void paintControls(PaintContext& c) {
 void paintToolTip(PaintContext& c) {
     const ToolTip& tip = c.state.toolTip();
     if (!tip.visible() || tip.control() < 0) return;
-    c.sp.toolTip(toQt(controlSpec(tip.control()).rect), qs(tip.text()),
+    c.sp.toolTip(toQt(controlPlace(tip.control()).rect), qs(tip.text()),
                  QRectF(0, 0, kMainWindowWidth, kMainWindowHeight));
 }
 

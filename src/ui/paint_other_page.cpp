@@ -7,26 +7,26 @@ namespace tq58n::ui {
 namespace {
 
 void paintOptionSlider(PaintContext& c, int index) {
-    const SliderSpec& spec = sliderSpec(index);
+    const SliderPlace& place = sliderPlace(index);
     const Palette& colours = c.sp.colours();
     QPainter& p = c.sp.painter();
     LookState look = c.look({ElementKind::Slider, index});
     look.pressed = c.state.draggedSlider() == index;
-    const SliderRange range = sliderRange(spec, c.facts);
-    const int value = sliderValue(spec, c.facts.model);
-    const QRectF track = toQt(spec.track);
+    const SliderRange range = sliderRange(place, c.facts);
+    const int value = sliderValue(place, c.facts.model);
+    const QRectF track = toQt(place.track);
     const QRectF captionRow(track.left(), track.top() - 28, track.width(), 24);
-    c.sp.text(captionRow, qs(sliderCaption(spec, c.texts)), 13, colours.text);
-    c.sp.text(captionRow, qs(sliderValueText(spec, value)), 14,
+    c.sp.text(captionRow, qs(sliderCaption(place, c.texts)), 13, colours.text);
+    c.sp.text(captionRow, qs(sliderValueText(place, value)), 14,
               look.pressed ? colours.accent : colours.accent.lighter(115),
               Qt::AlignRight | Qt::AlignVCenter, true);
     // One tick per position below the track.
     p.setPen(QPen(colours.border.lighter(130), 1));
     for (int v = range.minimum; v <= range.maximum; ++v) {
-        const qreal x = sliderHandleX(spec, range, v);
+        const qreal x = sliderHandleX(place, range, v);
         p.drawLine(QPointF(x, track.bottom() + 2), QPointF(x, track.bottom() + 7));
     }
-    c.sp.slider(track, sliderHandleX(spec, range, value), look);
+    c.sp.slider(track, sliderHandleX(place, range, value), look);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void paintOtherPage(PaintContext& c) {
     if (!c.facts.connected()) return;
     c.sp.panel(QRectF(20, 250, 860, 178), colours.panel, colours.border, 9);
     for (int s = 0; s < kSliderCount; ++s) {
-        if (sliderSpec(s).page == kOtherPage) paintOptionSlider(c, s);
+        if (sliderPlace(s).page == kOtherPage) paintOptionSlider(c, s);
     }
     // The value the mouse reports with each status notification.
     const QRectF readout(700, 366, 160, 32);

@@ -122,7 +122,7 @@ struct Harness {
     }
     void click(QPointF at) { QTest::mouseClick(&window, Qt::LeftButton, {}, at.toPoint()); }
     void goToPage(int page) {
-        click(toQt(controlSpec(page).rect).center());
+        click(toQt(controlPlace(page).rect).center());
         QCOMPARE(window.state().page(), page);
     }
 
@@ -263,19 +263,19 @@ void UiTest::pressOnOneRowAndReleaseOnAnotherDoesNothing() {
     h.click(QPointF(522, 180));
     // The current profile's row and the selected tab take no click.
     h.click(QPointF(120, 146));
-    h.click(centre(controlSpec(control::kButtonTab).rect));
+    h.click(centre(controlPlace(control::kButtonTab).rect));
     QCOMPARE(h.actions.calls, QStringList{});
     QCOMPARE(h.window.state().page(), 0);
 }
 
 void UiTest::withoutAMouseOnlyTheWindowButtonsAndPcSettingsWork() {
     Harness h(1033, false);
-    h.click(centre(controlSpec(control::kOtherTab).rect));
+    h.click(centre(controlPlace(control::kOtherTab).rect));
     QCOMPARE(h.window.state().page(), 0);
     h.click(QPointF(120, 146));
-    h.click(centre(controlSpec(control::kFunctionList).rect));
+    h.click(centre(controlPlace(control::kFunctionList).rect));
     QCOMPARE(h.actions.calls, QStringList{"setFunctionListShown 1"});
-    h.click(centre(controlSpec(control::kHide).rect));
+    h.click(centre(controlPlace(control::kHide).rect));
     QVERIFY(!h.window.isVisible());
     QCOMPARE(h.actions.calls.last(), QStringLiteral("hiddenToTray"));
 }
@@ -334,7 +334,7 @@ void UiTest::restoreAsksWithTheSystemsYesAndNo() {
     Harness h;
     h.goToPage(2);
     h.actions.calls.clear();
-    h.click(centre(controlSpec(control::kRestore).rect));
+    h.click(centre(controlPlace(control::kRestore).rect));
     TextDialogWindow& dialog = h.window.textDialog();
     QVERIFY(dialog.isVisible());
     const TextDialogFields& fields = dialog.state().fields();
@@ -517,7 +517,7 @@ void UiTest::screenshots() {
             QVERIFY(h.window.grab().save(dir + "/" + pages[page] + "-" + suffix));
         }
         h.goToPage(2);
-        h.click(centre(controlSpec(control::kRestore).rect));
+        h.click(centre(controlPlace(control::kRestore).rect));
         QVERIFY(h.window.textDialog().grab().save(dir + "/question-" + suffix));
     }
 }

@@ -83,11 +83,11 @@ TEST_F(ElementReach, EveryClickableElementIsHitAtItsOwnCoordinates) {
 TEST(ElementTable, ControlsHaveCaptionsAndTheirTipsArePairedByIndex) {
     const texts::TextTables texts;
     for (int c = 0; c < control::kCount; ++c) {
-        const ControlSpec& spec = controlSpec(c);
+        const ControlPlace& place = controlPlace(c);
         const bool imageOnly = c == control::kHide || c == control::kMinimise;
-        EXPECT_EQ(textOf(texts, spec.caption).empty(), imageOnly) << c;
-        if (spec.caption.family == TextFamily::ButtonStr) {
-            EXPECT_EQ(spec.tip, (TextRef{TextFamily::ButtonTipStr, spec.caption.index})) << c;
+        EXPECT_EQ(textOf(texts, place.caption).empty(), imageOnly) << c;
+        if (place.caption.family == TextFamily::ButtonStr) {
+            EXPECT_EQ(place.tip, (TextRef{TextFamily::ButtonTipStr, place.caption.index})) << c;
         }
     }
 }

@@ -32,7 +32,7 @@ TEST_F(Pointer, EachControlAsksForItsCommand) {
         {control::kManualLift, intent::ManualAdjustLift{}},
     };
     for (const auto& c : cases) {
-        const int page = controlSpec(c.control).page;
+        const int page = controlPlace(c.control).page;
         const auto intent =
             intentOf(controlElement(c.control), page == kAllPages ? 0 : page, facts(), false);
         ASSERT_TRUE(intent.has_value()) << c.control;
@@ -147,7 +147,7 @@ TEST_F(Pointer, TheButtonPageShowsTheFunctionListAgainWhenItWasOpen) {
 
 TEST_F(Pointer, APressedSliderFollowsThePointerUntilTheRelease) {
     goToPage(kDpiPage);
-    const Rect track = sliderSpec(2).track;  // level 1, X
+    const Rect track = sliderPlace(2).track;  // level 1, X
     model.dpi[1] = {40, 40};
     EXPECT_EQ(state.buttonPressed({track.x, track.y + 5}, facts()).intent,
               (Intent{intent::DragDpi{1, config::Axis::X, 1}}));
@@ -163,7 +163,7 @@ TEST_F(Pointer, APressedSliderFollowsThePointerUntilTheRelease) {
 
 TEST_F(Pointer, PressingASliderAtItsValueAsksForNothing) {
     goToPage(kOtherPage);
-    const SliderSpec& lift = sliderSpec(9);
+    const SliderPlace& lift = sliderPlace(9);
     model.liftOffDistance = 7;
     EXPECT_FALSE(state.buttonPressed({lift.track.right() - 1, lift.track.y}, facts()).intent);
     EXPECT_EQ(state.pointerMoved({lift.track.x, lift.track.y}, facts()).intent,
@@ -172,7 +172,7 @@ TEST_F(Pointer, PressingASliderAtItsValueAsksForNothing) {
 
 TEST_F(Pointer, ASliderDragEndsWhenTheMouseGoesAway) {
     goToPage(kOtherPage);
-    const Rect track = sliderSpec(8).track;
+    const Rect track = sliderPlace(8).track;
     state.buttonPressed({track.x + 1, track.y + 1}, facts());
     connected = false;
     EXPECT_FALSE(state.pointerMoved({track.right() - 1, track.y + 1}, facts()).intent);
@@ -180,7 +180,7 @@ TEST_F(Pointer, ASliderDragEndsWhenTheMouseGoesAway) {
 }
 
 TEST(SliderValues, MapTheTrackOntoTheRange) {
-    const SliderSpec& rate = sliderSpec(8);
+    const SliderPlace& rate = sliderPlace(8);
     const SliderRange range{0, 7};
     const struct {
         float x;

@@ -48,12 +48,12 @@ TEST(WindowTexts, MessagesAndQuestions) {
 
 TEST(WindowTexts, SlidersShowDpiRatesAndDistances) {
     const texts::TextTables texts;
-    EXPECT_EQ(sliderValueText(sliderSpec(0), 32), "1600");
-    EXPECT_EQ(sliderValueText(sliderSpec(8), 7), "1000Hz");
-    EXPECT_EQ(sliderValueText(sliderSpec(8), 0), "125Hz");
-    EXPECT_EQ(sliderValueText(sliderSpec(9), 3), "3");
-    EXPECT_EQ(sliderCaption(sliderSpec(8), texts), "Report rate");
-    EXPECT_EQ(sliderCaption(sliderSpec(9), texts), "Adjust lift");
+    EXPECT_EQ(sliderValueText(sliderPlace(0), 32), "1600");
+    EXPECT_EQ(sliderValueText(sliderPlace(8), 7), "1000Hz");
+    EXPECT_EQ(sliderValueText(sliderPlace(8), 0), "125Hz");
+    EXPECT_EQ(sliderValueText(sliderPlace(9), 3), "3");
+    EXPECT_EQ(sliderCaption(sliderPlace(8), texts), "Report rate");
+    EXPECT_EQ(sliderCaption(sliderPlace(9), texts), "Adjust lift");
     EXPECT_EQ(texts.buttonTipStr[24], "Hz");
 }
 

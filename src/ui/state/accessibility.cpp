@@ -23,30 +23,30 @@ const config::Profile& profileOf(int row, const WindowFacts& facts) {
 
 void describeControl(AccessibleInfo& info, int index, int page, const WindowFacts& facts,
                      const texts::TextTables& texts) {
-    const ControlSpec& spec = controlSpec(index);
-    info.name = textOf(texts, spec.caption);
+    const ControlPlace& place = controlPlace(index);
+    info.name = textOf(texts, place.caption);
     if (index == control::kHide) info.name = texts.buttonStr[kHideCaption];
     if (index == control::kMinimise) info.name = kMinimiseName;
-    info.description = textOf(texts, spec.tip);
-    if (spec.group != 0) {
+    info.description = textOf(texts, place.tip);
+    if (place.group != 0) {
         info.role = AccessibleRole::PageTab;
-    } else if (spec.kind == ControlKind::CheckBox) {
+    } else if (place.kind == ControlKind::CheckBox) {
         info.role = AccessibleRole::CheckBox;
     }
-    info.checkable = spec.group != 0 || spec.kind == ControlKind::CheckBox;
+    info.checkable = place.group != 0 || place.kind == ControlKind::CheckBox;
     info.checked = info.checkable && controlState(index, page, facts);
     // The selected tab takes no click, but it is not disabled either.
-    if (spec.group != 0 && info.checked) info.enabled = facts.connected();
+    if (place.group != 0 && info.checked) info.enabled = facts.connected();
 }
 
 void describeSlider(AccessibleInfo& info, int index, const WindowFacts& facts,
                     const texts::TextTables& texts) {
-    const SliderSpec& spec = sliderSpec(index);
+    const SliderPlace& place = sliderPlace(index);
     info.role = AccessibleRole::Slider;
-    if (spec.kind == SliderKind::DpiX) info.name = levelName(spec.level, texts) + " X";
-    if (spec.kind == SliderKind::DpiY) info.name = levelName(spec.level, texts) + " Y";
-    if (info.name.empty()) info.name = sliderCaption(spec, texts);
-    info.value = sliderValueText(spec, sliderValue(spec, facts.model));
+    if (place.kind == SliderKind::DpiX) info.name = levelName(place.level, texts) + " X";
+    if (place.kind == SliderKind::DpiY) info.name = levelName(place.level, texts) + " Y";
+    if (info.name.empty()) info.name = sliderCaption(place, texts);
+    info.value = sliderValueText(place, sliderValue(place, facts.model));
 }
 
 }  // namespace

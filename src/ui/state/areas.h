@@ -67,7 +67,7 @@ int hotSpotOfButton(int button);
 
 enum class SliderKind { DpiX, DpiY, ReportRate, Lift };
 
-struct SliderSpec {
+struct SliderPlace {
     SliderKind kind = SliderKind::DpiX;
     int level = 0;  // DPI sliders only
     int page = kDpiPage;
@@ -79,7 +79,7 @@ inline constexpr int kSliderCount = 10;
 
 // X and Y of each DPI level, then the report rate ("Report rate", unit "Hz") and the lift-off
 // distance ("Adjust lift") on the third page.
-inline constexpr std::array<SliderSpec, kSliderCount> kSliders{{
+inline constexpr std::array<SliderPlace, kSliderCount> kSliders{{
     {SliderKind::DpiX, 0, kDpiPage, {140, 112, 520, 20}, {}},
     {SliderKind::DpiY, 0, kDpiPage, {140, 140, 520, 20}, {}},
     {SliderKind::DpiX, 1, kDpiPage, {140, 202, 520, 20}, {}},
@@ -92,7 +92,7 @@ inline constexpr std::array<SliderSpec, kSliderCount> kSliders{{
     {SliderKind::Lift, 0, kOtherPage, {40, 370, 400, 24}, {TextFamily::TypeStr, 18}},
 }};
 
-inline const SliderSpec& sliderSpec(int index) {
+inline const SliderPlace& sliderPlace(int index) {
     return kSliders[static_cast<std::size_t>(index)];
 }
 

@@ -30,7 +30,7 @@ enum class ControlAction {
 inline constexpr int kAllPages = -1;
 inline constexpr int kPageCount = 3;
 
-struct ControlSpec {
+struct ControlPlace {
     TextRef caption;  // None for the image-only hide and minimise buttons
     TextRef tip;      // shown on hover when the text is not empty
     int page = kAllPages;
@@ -78,7 +78,7 @@ inline constexpr int kTabGroup = 1;
 
 // The tool tips are paired by index with the captions; the hide and minimise buttons, the PC
 // settings and the program's own windows work without a mouse.
-inline constexpr std::array<ControlSpec, control::kCount> kControls{{
+inline constexpr std::array<ControlPlace, control::kCount> kControls{{
     {detail::button(0),
      detail::tip(0),
      kAllPages,
@@ -225,12 +225,12 @@ inline constexpr std::array<ControlSpec, control::kCount> kControls{{
      {560, 366, 90, 32}},
 }};
 
-inline const ControlSpec& controlSpec(int index) {
+inline const ControlPlace& controlPlace(int index) {
     return kControls[static_cast<std::size_t>(index)];
 }
 
-inline bool shownOnPage(const ControlSpec& spec, int page) {
-    return spec.page == kAllPages || spec.page == page;
+inline bool shownOnPage(const ControlPlace& place, int page) {
+    return place.page == kAllPages || place.page == page;
 }
 
 }  // namespace tq58n::ui

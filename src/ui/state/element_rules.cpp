@@ -16,10 +16,10 @@ bool validLevel(int level, const WindowFacts& facts) {
 
 bool controlClickable(int index, int page, const WindowFacts& facts) {
     if (index < 0 || index >= control::kCount) return false;
-    const ControlSpec& spec = controlSpec(index);
-    if (!shownOnPage(spec, page)) return false;
-    if (spec.group != 0 && controlState(index, page, facts)) return false;
-    if (!facts.connected() && !spec.deviceFree) return false;
+    const ControlPlace& place = controlPlace(index);
+    if (!shownOnPage(place, page)) return false;
+    if (place.group != 0 && controlState(index, page, facts)) return false;
+    if (!facts.connected() && !place.deviceFree) return false;
     if (index == control::kAngleSnapping && !facts.hasAngleSnapping()) return false;
     return true;
 }
@@ -43,10 +43,10 @@ bool areaClickable(Element element, int page, const WindowFacts& facts) {
             return page == kDpiPage && validLevel(i, facts);
         case ElementKind::Slider: {
             if (i < 0 || i >= kSliderCount) return false;
-            const SliderSpec& spec = sliderSpec(i);
-            if (spec.page != page) return false;
-            const bool dpi = spec.kind == SliderKind::DpiX || spec.kind == SliderKind::DpiY;
-            return !dpi || validLevel(spec.level, facts);
+            const SliderPlace& place = sliderPlace(i);
+            if (place.page != page) return false;
+            const bool dpi = place.kind == SliderKind::DpiX || place.kind == SliderKind::DpiY;
+            return !dpi || validLevel(place.level, facts);
         }
         case ElementKind::None:
         case ElementKind::Control:
@@ -61,8 +61,8 @@ intent::FunctionList functionListOn(int page, bool functionListOpen) {
 }
 
 std::optional<Intent> controlIntent(int index, bool functionListOpen) {
-    const ControlSpec& spec = controlSpec(index);
-    switch (spec.action) {
+    const ControlPlace& place = controlPlace(index);
+    switch (place.action) {
         case ControlAction::ButtonPage:
             return intent::SelectPage{kButtonPage, functionListOn(kButtonPage, functionListOpen)};
         case ControlAction::DpiPage:
@@ -70,18 +70,18 @@ std::optional<Intent> controlIntent(int index, bool functionListOpen) {
         case ControlAction::OtherPage:
             return intent::SelectPage{kOtherPage, intent::FunctionList::Hide};
         case ControlAction::HideOrMinimise:
-            if (spec.parameter == 0) return intent::HideToTray{};
+            if (place.parameter == 0) return intent::HideToTray{};
             return intent::Minimise{};
         case ControlAction::XyIndependent:
             return intent::ToggleXyIndependent{};
         case ControlAction::AngleSnapping:
             return intent::ToggleAngleSnapping{};
         case ControlAction::BackupRestoreReset:
-            if (spec.parameter == 0) return intent::Backup{};
-            if (spec.parameter == 1) return intent::Restore{};
+            if (place.parameter == 0) return intent::Backup{};
+            if (place.parameter == 1) return intent::Restore{};
             return intent::Reset{};
         case ControlAction::FunctionListOrEditor:
-            if (spec.parameter == 0) return intent::ShowFunctionList{};
+            if (place.parameter == 0) return intent::ShowFunctionList{};
             return intent::OpenMacroEditor{};
         case ControlAction::Osd:
             return intent::ToggleOsd{};
@@ -127,7 +127,7 @@ bool isClickable(Element element, int page, const WindowFacts& facts, bool dragg
 std::vector<Element> hitTestOrder(int page) {
     std::vector<Element> order;
     for (int c = 0; c < control::kCount; ++c) {
-        if (shownOnPage(controlSpec(c), page)) order.push_back({ElementKind::Control, c});
+        if (shownOnPage(controlPlace(c), page)) order.push_back({ElementKind::Control, c});
     }
     auto rows = [&](ElementKind kind) {
         for (int row = 0; row < kProfileRows; ++row) order.push_back({kind, row});
@@ -147,7 +147,7 @@ std::vector<Element> hitTestOrder(int page) {
     }
     if (page == kButtonPage) rows(ElementKind::ProfileRow);
     for (int s = 0; s < kSliderCount; ++s) {
-        if (sliderSpec(s).page == page) order.push_back({ElementKind::Slider, s});
+        if (sliderPlace(s).page == page) order.push_back({ElementKind::Slider, s});
     }
     return order;
 }
@@ -156,7 +156,7 @@ Rect boundsOf(Element element) {
     const int i = element.index;
     switch (element.kind) {
         case ElementKind::Control:
-            return controlSpec(i).rect;
+            return controlPlace(i).rect;
         case ElementKind::HotSpot:
             return kHotSpots[static_cast<std::size_t>(i)].spot;
         case ElementKind::ApplicationSwitch:
@@ -172,7 +172,7 @@ Rect boundsOf(Element element) {
         case ElementKind::ProfileRow:
             return profileRowRect(i);
         case ElementKind::Slider:
-            return sliderSpec(i).track;
+            return sliderPlace(i).track;
         case ElementKind::None:
             break;
     }

@@ -11,7 +11,7 @@ namespace tq58n::ui {
 std::vector<Element> focusOrder(int page) {
     std::vector<Element> order;
     for (int c = 0; c < control::kCount; ++c) {
-        if (shownOnPage(controlSpec(c), page)) order.push_back({ElementKind::Control, c});
+        if (shownOnPage(controlPlace(c), page)) order.push_back({ElementKind::Control, c});
     }
     if (page == kButtonPage) {
         for (int row = 0; row < kProfileRows; ++row) {
@@ -32,7 +32,7 @@ std::vector<Element> focusOrder(int page) {
     }
     if (page == kOtherPage) {
         for (int s = 0; s < kSliderCount; ++s) {
-            if (sliderSpec(s).page == kOtherPage) order.push_back({ElementKind::Slider, s});
+            if (sliderPlace(s).page == kOtherPage) order.push_back({ElementKind::Slider, s});
         }
     }
     return order;

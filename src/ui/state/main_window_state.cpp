@@ -31,12 +31,12 @@ WindowResponse MainWindowState::hover(Element element) {
 
 WindowResponse MainWindowState::moveSlider(int slider, int value, int shown,
                                            const WindowFacts& facts) {
-    const SliderSpec& spec = sliderSpec(slider);
-    const SliderRange range = sliderRange(spec, facts);
+    const SliderPlace& place = sliderPlace(slider);
+    const SliderRange range = sliderRange(place, facts);
     value = std::clamp(value, range.minimum, range.maximum);
     if (value == shown) return {};
     if (slider == draggedSlider_) dragValue_ = value;
-    return respond(dragIntent(spec, value));
+    return respond(dragIntent(place, value));
 }
 
 WindowResponse MainWindowState::pointerMoved(Point point, const WindowFacts& facts) {
@@ -45,8 +45,8 @@ WindowResponse MainWindowState::pointerMoved(Point point, const WindowFacts& fac
             draggedSlider_ = -1;
             return {std::nullopt, true};
         }
-        const SliderSpec& spec = sliderSpec(draggedSlider_);
-        return moveSlider(draggedSlider_, sliderValueAt(spec, sliderRange(spec, facts), point.x),
+        const SliderPlace& place = sliderPlace(draggedSlider_);
+        return moveSlider(draggedSlider_, sliderValueAt(place, sliderRange(place, facts), point.x),
                           dragValue_, facts);
     }
     return hover(hitTest(point, page_, facts));
@@ -57,10 +57,10 @@ WindowResponse MainWindowState::buttonPressed(Point point, const WindowFacts& fa
     pressed_ = element;
     if (element.kind == ElementKind::Slider) {
         draggedSlider_ = element.index;
-        const SliderSpec& spec = sliderSpec(element.index);
-        dragValue_ = sliderValue(spec, facts.model);
+        const SliderPlace& place = sliderPlace(element.index);
+        dragValue_ = sliderValue(place, facts.model);
         WindowResponse response =
-            moveSlider(element.index, sliderValueAt(spec, sliderRange(spec, facts), point.x),
+            moveSlider(element.index, sliderValueAt(place, sliderRange(place, facts), point.x),
                        dragValue_, facts);
         response.redraw = true;
         return response;
@@ -133,12 +133,12 @@ WindowResponse MainWindowState::keyPressed(Key key, const WindowFacts& facts) {
     }
     if (focused_.kind != ElementKind::Slider || !isClickable(focused_, page_, facts)) return {};
     const int slider = focused_.index;
-    const SliderSpec& spec = sliderSpec(slider);
-    const SliderRange range = sliderRange(spec, facts);
+    const SliderPlace& place = sliderPlace(slider);
+    const SliderRange range = sliderRange(place, facts);
     // Keys pressed before the model has taken over the last one go on from where it moved to.
     const bool pending =
         keyed_ && keyed_->slider == slider && keyed_->modelRevision == facts.modelRevision;
-    const int value = pending ? keyed_->value : sliderValue(spec, facts.model);
+    const int value = pending ? keyed_->value : sliderValue(place, facts.model);
     int target = value + 1;
     if (key == Key::Home) target = range.minimum;
     if (key == Key::End) target = range.maximum;

@@ -10,20 +10,20 @@ namespace {
 
 constexpr int kOptionPositions = 7;  // report rate and lift-off: positions 0 to 7
 
-bool isDpi(const SliderSpec& spec) {
-    return spec.kind == SliderKind::DpiX || spec.kind == SliderKind::DpiY;
+bool isDpi(const SliderPlace& place) {
+    return place.kind == SliderKind::DpiX || place.kind == SliderKind::DpiY;
 }
 
 }  // namespace
 
-SliderRange sliderRange(const SliderSpec& spec, const WindowFacts& facts) {
-    if (isDpi(spec)) return {1, std::max(1, facts.dpiStepCount())};
+SliderRange sliderRange(const SliderPlace& place, const WindowFacts& facts) {
+    if (isDpi(place)) return {1, std::max(1, facts.dpiStepCount())};
     return {0, kOptionPositions};
 }
 
-int sliderValue(const SliderSpec& spec, const config::ConfigurationModel& model) {
-    const auto level = static_cast<std::size_t>(std::clamp(spec.level, 0, kDpiLevels - 1));
-    switch (spec.kind) {
+int sliderValue(const SliderPlace& place, const config::ConfigurationModel& model) {
+    const auto level = static_cast<std::size_t>(std::clamp(place.level, 0, kDpiLevels - 1));
+    switch (place.kind) {
         case SliderKind::DpiX:
             return model.dpi[level].x;
         case SliderKind::DpiY:
@@ -36,26 +36,26 @@ int sliderValue(const SliderSpec& spec, const config::ConfigurationModel& model)
     return 0;
 }
 
-int sliderValueAt(const SliderSpec& spec, SliderRange range, float x) {
+int sliderValueAt(const SliderPlace& place, SliderRange range, float x) {
     const float span = static_cast<float>(range.maximum - range.minimum);
-    const float fraction = std::clamp((x - spec.track.x) / spec.track.width, 0.0f, 1.0f);
+    const float fraction = std::clamp((x - place.track.x) / place.track.width, 0.0f, 1.0f);
     return range.minimum + static_cast<int>(std::lround(fraction * span));
 }
 
-float sliderHandleX(const SliderSpec& spec, SliderRange range, int value) {
+float sliderHandleX(const SliderPlace& place, SliderRange range, int value) {
     const int span = range.maximum - range.minimum;
-    if (span <= 0) return spec.track.x;
+    if (span <= 0) return place.track.x;
     const int clamped = std::clamp(value, range.minimum, range.maximum);
-    return spec.track.x + spec.track.width * static_cast<float>(clamped - range.minimum) /
-                              static_cast<float>(span);
+    return place.track.x + place.track.width * static_cast<float>(clamped - range.minimum) /
+                               static_cast<float>(span);
 }
 
 std::string reportRateText(int hz) {
     return std::to_string(hz) + "Hz";
 }
 
-std::string sliderValueText(const SliderSpec& spec, int value) {
-    switch (spec.kind) {
+std::string sliderValueText(const SliderPlace& place, int value) {
+    switch (place.kind) {
         case SliderKind::DpiX:
         case SliderKind::DpiY:
             return std::to_string(value * config::kDpiPerStep);
@@ -67,16 +67,16 @@ std::string sliderValueText(const SliderSpec& spec, int value) {
     return {};
 }
 
-std::string sliderCaption(const SliderSpec& spec, const texts::TextTables& texts) {
-    return textOf(texts, spec.caption);
+std::string sliderCaption(const SliderPlace& place, const texts::TextTables& texts) {
+    return textOf(texts, place.caption);
 }
 
-Intent dragIntent(const SliderSpec& spec, int value) {
-    switch (spec.kind) {
+Intent dragIntent(const SliderPlace& place, int value) {
+    switch (place.kind) {
         case SliderKind::DpiX:
-            return intent::DragDpi{spec.level, config::Axis::X, value};
+            return intent::DragDpi{place.level, config::Axis::X, value};
         case SliderKind::DpiY:
-            return intent::DragDpi{spec.level, config::Axis::Y, value};
+            return intent::DragDpi{place.level, config::Axis::Y, value};
         case SliderKind::ReportRate:
             return intent::DragReportRate{value};
         case SliderKind::Lift:

@@ -18,22 +18,22 @@ struct SliderRange {
 };
 
 // DPI sliders run from step 1 to the mouse's step count; report rate and lift-off from 0 to 7.
-SliderRange sliderRange(const SliderSpec& spec, const WindowFacts& facts);
+SliderRange sliderRange(const SliderPlace& place, const WindowFacts& facts);
 // The slider's position as the model holds it (the report-rate slider shows 7 − interval).
-int sliderValue(const SliderSpec& spec, const config::ConfigurationModel& model);
+int sliderValue(const SliderPlace& place, const config::ConfigurationModel& model);
 // The value under pointer x: the track's width spread evenly over the range, clamped.
-int sliderValueAt(const SliderSpec& spec, SliderRange range, float x);
+int sliderValueAt(const SliderPlace& place, SliderRange range, float x);
 // Where the handle of a value sits (inverse of sliderValueAt at the handle's centre).
-float sliderHandleX(const SliderSpec& spec, SliderRange range, int value);
+float sliderHandleX(const SliderPlace& place, SliderRange range, int value);
 // "1600" (DPI of a step), "500Hz", "3".
-std::string sliderValueText(const SliderSpec& spec, int value);
+std::string sliderValueText(const SliderPlace& place, int value);
 // The caption drawn with the slider; the DPI sliders are labelled by their level rows.
-std::string sliderCaption(const SliderSpec& spec, const texts::TextTables& texts);
+std::string sliderCaption(const SliderPlace& place, const texts::TextTables& texts);
 
 // "%dHz".
 std::string reportRateText(int hz);
 
 // The edit that moving the slider to a value asks for.
-Intent dragIntent(const SliderSpec& spec, int value);
+Intent dragIntent(const SliderPlace& place, int value);
 
 }  // namespace tq58n::ui

@@ -11,7 +11,7 @@ bool ToolTip::hover(int control, const texts::TextTables& texts) {
     text_.clear();
     countdown_ = 0;
     if (control >= 0 && control < control::kCount) {
-        text_ = textOf(texts, controlSpec(control).tip);
+        text_ = textOf(texts, controlPlace(control).tip);
         if (!text_.empty()) countdown_ = kToolTipTicks;
     }
     return wasVisible || visible();
