@@ -23,6 +23,8 @@ OsdWindow::OsdWindow(const texts::TextTables& texts, const Skin& skin)
                            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
       texts_(texts),
       skin_(skin) {
+    // Never shown by window managers; it names the window for tools that list them.
+    setWindowTitle(QStringLiteral("KALDOR TQ-58N display"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

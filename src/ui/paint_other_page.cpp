@@ -13,7 +13,7 @@ void paintOptionSlider(PaintContext& c, int index) {
     LookState look = c.look({ElementKind::Slider, index});
     look.pressed = c.state.draggedSlider() == index;
     const SliderRange range = sliderRange(place, c.facts);
-    const int value = sliderValue(place, c.facts.model);
+    const int value = c.state.shownSliderValue(index, c.facts.model);
     const QRectF track = toQt(place.track);
     const QRectF captionRow(track.left(), track.top() - 28, track.width(), 24);
     c.sp.text(captionRow, qs(sliderCaption(place, c.texts)), 13, colours.text);
