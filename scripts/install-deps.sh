@@ -20,6 +20,7 @@ packages=(
   libevdev-dev                # injected input (uinput) and global input (evdev)
   libxcb1-dev libxcb-xinput-dev  # foreground window and pointer acceleration on X11
   qt6-base-dev qt6-svg-dev    # the tray application's windows (Widgets, Svg; brings libgl-dev)
+  qt6-translations-l10n       # Qt's own texts (OK, Cancel, Yes, No) in the user's language
   xvfb xauth dbus-daemon      # window and tray tests on a headless X server with a private bus
   xdotool imagemagick         # clicks and screenshots of the real windows in those tests
   fonts-noto-cjk              # Japanese texts (language 1041, the lift-off hints) in pixel tests

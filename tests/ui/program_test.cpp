@@ -17,6 +17,7 @@
 #include "config/conversions.h"
 #include "device/timer_thread_scheduler.h"
 #include "emulator/virtual_hid_backend.h"
+#include "platform/event_loop.h"
 #include "texts/language.h"
 #include "ui/state/controls.h"
 #include "ui/tray_program.h"
@@ -30,6 +31,32 @@ constexpr int kG1 = 9;  // DPI up
 class NoSleep final : public device::Sleeper {
 public:
     void sleepMs(int) override {}
+};
+
+// The foreground window as a test brings programs up; readable while changes wait.
+class ScriptedForeground final : public platform::ForegroundSource {
+public:
+    ScriptedForeground() {
+        std::string error;
+        wake_ = platform::makeWakeEvent(error);
+    }
+    int fd() const override { return wake_->fd(); }
+    bool available() const override { return true; }
+    std::vector<platform::ForegroundWindow> takeChanges() override {
+        wake_->clear();
+        return std::exchange(changes_, {});
+    }
+    platform::ForegroundWindow current() override { return last_; }
+    void bringUp(std::uint64_t window, std::string executable) {
+        last_ = {window, std::move(executable)};
+        changes_.push_back(last_);
+        wake_->signal();
+    }
+
+private:
+    std::unique_ptr<platform::WakeEvent> wake_;
+    std::vector<platform::ForegroundWindow> changes_;
+    platform::ForegroundWindow last_;
 };
 
 std::string readFile(const std::filesystem::path& path) {
@@ -58,6 +85,7 @@ struct Program {
             .settings = files->load(texts),
             .makerVendorId = build::kMakerVendorId,
             .hotplug = hotplug.get(),
+            .foreground = &foreground,
         });
         program->start();
     }
@@ -77,6 +105,7 @@ struct Program {
     std::string path;
     std::unique_ptr<platform::HotplugSource> hotplug;
     NoSleep sleeper;
+    ScriptedForeground foreground;
     device::TimerThreadScheduler clock;
     std::unique_ptr<TrayProgram> program;  // last: it uses everything above
 };
@@ -91,6 +120,7 @@ private slots:
     void theMousesOwnButtonsReachTheWindowAndTheDisplay();
     void unpluggingShowsNoDeviceAndPluggingInLoadsAgain();
     void aBackupGoesToTheChosenFile();
+    void theProfileFollowsTheForegroundProgram();
     void otherInstancesBringTheWindowAndEndTheProgram();
 };
 
@@ -175,6 +205,26 @@ void ProgramTest::aBackupGoesToTheChosenFile() {
         {reinterpret_cast<const std::uint8_t*>(written.data()), written.size()});
     QCOMPARE(parsed.outcome, config::BackupParse::Ok);
     QVERIFY(parsed.file.memory == p.mouse->memory());
+}
+
+void ProgramTest::theProfileFollowsTheForegroundProgram() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    p.program->session().run([](app::OperationContext& context) {
+        context.model.update(config::model_change::kApplications, [](auto& model) {
+            model.profiles[3].application = {"Blender", "/usr/bin/blender", true};
+        });
+    });
+    p.foreground.bringUp(7, "blender");
+    QTRY_COMPARE(p.mouse->live().profile, 3);
+    // Another program does not switch back; the same window again changes nothing.
+    p.click({120, 214});  // profile row 2
+    QTRY_COMPARE(p.mouse->live().profile, 1);
+    p.foreground.bringUp(8, "xterm");
+    p.foreground.bringUp(8, "xterm");
+    QTest::qWait(100);  // the notifier hands the windows to the device thread
+    p.program->session().waitIdle();
+    QCOMPARE(p.mouse->live().profile, 1);
 }
 
 void ProgramTest::otherInstancesBringTheWindowAndEndTheProgram() {
