@@ -47,10 +47,37 @@ std::optional<tq58n::backends::BackendChoice> virtualMouseChoice(
     return std::nullopt;
 }
 
+constexpr const char* kUsage =
+    "Usage: tq58n [--hide] [--close] [--langid=ID] [--virtual-mouse[=STATE]]\n"
+    "The KALDOR TQ-58N configuration utility: a tray application with the mouse's settings.\n"
+    "\n"
+    "Options:\n"
+    "  --hide                  start with only the tray icon (the window shows anyway when the\n"
+    "                          desktop has no tray); a running instance is left as it is\n"
+    "  --close                 end the running instance\n"
+    "  --langid=ID             use and remember language ID (1033 English, 1041 Japanese)\n"
+    "  --virtual-mouse[=STATE] use the virtual mouse instead of the machine's; STATE is its\n"
+    "                          state file, shared with tq58nctl\n"
+    "  -h, --help              print this help and exit\n"
+    "  --version               print the version and exit\n"
+    "\n"
+    "The Windows forms /hide, /close and /langid=ID are accepted too.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace tq58n;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (argument == "--version") {
+            std::cout << "tq58n " << build::kVersion << '\n';
+            return 0;
+        }
+    }
     // The on-screen display and the foreground-window watch need X11: under Wayland the program
     // runs on Xwayland when it is there, unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
