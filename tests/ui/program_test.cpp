@@ -121,6 +121,7 @@ private slots:
     void unpluggingShowsNoDeviceAndPluggingInLoadsAgain();
     void aBackupGoesToTheChosenFile();
     void theProfileFollowsTheForegroundProgram();
+    void anApplicationIsChosenAndNamedForAProfile();
     void otherInstancesBringTheWindowAndEndTheProgram();
 };
 
@@ -225,6 +226,31 @@ void ProgramTest::theProfileFollowsTheForegroundProgram() {
     QTest::qWait(100);  // the notifier hands the windows to the device thread
     p.program->session().waitIdle();
     QCOMPARE(p.mouse->live().profile, 1);
+}
+
+void ProgramTest::anApplicationIsChosenAndNamedForAProfile() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    const QString game = p.home.path() + "/Game.exe";
+    QFile(game).open(QIODevice::WriteOnly);
+    p.click({205, 353});  // the switch of profile 4, which has no application yet
+    QFileDialog* chooser = nullptr;
+    QTRY_VERIFY((chooser = p.window().findChild<QFileDialog*>()) != nullptr);
+    chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(game);
+    QMetaObject::invokeMethod(chooser, "accept");
+
+    // The name dialog proposes the program's name; the user's own is taken.
+    TextDialogWindow& dialog = p.window().textDialog();
+    QTRY_VERIFY(dialog.isVisible());
+    QCOMPARE(dialog.state().fields().text, std::string("Game"));
+    auto* name = dialog.findChild<QLineEdit*>();
+    name->selectAll();
+    QTest::keyClicks(name, "Racing");
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QTRY_COMPARE(p.window().model().profiles[3].application.name, std::string("Racing"));
+    QCOMPARE(p.window().model().profiles[3].application.path, game.toStdString());
+    QVERIFY(p.window().model().profiles[3].application.enabled);
+    QTRY_VERIFY(readFile(p.files->file).find("Game.exe") != std::string::npos);
 }
 
 void ProgramTest::otherInstancesBringTheWindowAndEndTheProgram() {
