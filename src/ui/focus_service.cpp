@@ -7,6 +7,7 @@
 #include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QVariantMap>
 #include <array>
 
@@ -57,6 +58,8 @@ const char* focusSourceName(FocusSource source) {
             return "GNOME";
         case FocusSource::Kde:
             return "KDE";
+        case FocusSource::Sway:
+            return "Sway";
         case FocusSource::Unavailable:
             break;
     }
@@ -98,6 +101,11 @@ bool FocusService::start() {
         watcher_->addWatchedService(kKwin);
         connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this] { chooseSource(); });
+        // The user switches the extension off or on in GNOME's settings.
+        bus.connect(kGnomeShell, QStringLiteral("/org/gnome/Shell"),
+                    QStringLiteral("org.gnome.Shell.Extensions"),
+                    QStringLiteral("ExtensionStateChanged"), this,
+                    SLOT(extensionStateChanged(QString)));
     }
     chooseSource();
     return registered;
@@ -105,7 +113,15 @@ bool FocusService::start() {
 
 void FocusService::chooseSource() {
     const FocusSource fallback = x11Available_ ? FocusSource::X11 : FocusSource::Unavailable;
-    if (watcher_ == nullptr || !waylandSession()) {
+    if (!waylandSession()) {
+        setSource(fallback);
+        return;
+    }
+    if (followSway()) {
+        setSource(FocusSource::Sway);
+        return;
+    }
+    if (watcher_ == nullptr) {
         setSource(fallback);
         return;
     }
@@ -128,6 +144,25 @@ void FocusService::chooseSource() {
         return;
     }
     setSource(fallback);
+}
+
+bool FocusService::followSway() {
+    if (sway_) return true;
+    const QString socket = qEnvironmentVariable("SWAYSOCK");
+    if (socket.isEmpty()) return false;
+    sway_ = std::make_unique<SwayFocus>(SwayFocus::Handlers{
+        .focused = [this](int pid, const QString& appId) { report(pid, appId); },
+        .lost =
+            [this] {
+                // Not inside the socket's own signal: the socket goes once it has returned.
+                QTimer::singleShot(0, this, [this] {
+                    sway_.reset();
+                    chooseSource();
+                });
+            },
+    });
+    if (!sway_->start(socket)) sway_.reset();
+    return sway_ != nullptr;
 }
 
 bool FocusService::gnomeExtensionEnabled() {
@@ -162,11 +197,19 @@ void FocusService::setSource(FocusSource source) {
     if (handlers_.sourceChanged) handlers_.sourceChanged(source);
 }
 
+void FocusService::extensionStateChanged(const QString& uuid) {
+    if (uuid == QLatin1String(kGnomeExtensionUuid)) chooseSource();
+}
+
 void FocusService::WindowFocus(int pid, const QString& appId, const QString&) {
     if (!calledFromDBus()) return;
     const std::array<std::string, 2> owners = {ownerOf(kGnomeShell).toStdString(),
                                                ownerOf(kKwin).toStdString()};
     if (!app::fromCompositor(message().service().toStdString(), owners)) return;
+    report(pid, appId);
+}
+
+void FocusService::report(int pid, const QString& appId) {
     const platform::ProcessFacts facts = platform::readProcessFacts("/proc", pid);
     const std::string name = app::foregroundProgramName(facts, appId.toStdString());
     if (name.empty() || !handlers_.focused) return;

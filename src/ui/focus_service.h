@@ -2,22 +2,25 @@
 // Per-application switching where the X server cannot tell the foreground window (Wayland):
 // the compositor tells it. The program offers a method WindowFocus(int pid, string app_id,
 // string title) on the session bus; GNOME Shell calls it from the program's extension, KWin from
-// a script the program loads over D-Bus. Only the compositor's own connection is heard. The
-// service also tells which source is in use, and follows compositors that come and go.
+// a script the program loads over D-Bus. Only the compositor's own connection is heard. Sway
+// tells it on its IPC socket. The service also tells which source is in use, and follows
+// compositors that come and go.
 
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "platform/foreground_source.h"
+#include "ui/sway_focus.h"
 
 class QDBusServiceWatcher;
 
 namespace tq58n::ui {
 
 // Where the program learns the foreground program from.
-enum class FocusSource { X11, Gnome, Kde, Unavailable };
+enum class FocusSource { X11, Gnome, Kde, Sway, Unavailable };
 const char* focusSourceName(FocusSource source);
 
 inline constexpr const char* kFocusBusName = "io.github.tq58n.Focus";
@@ -51,17 +54,24 @@ public:
 public slots:
     void WindowFocus(int pid, const QString& appId, const QString& title);
 
+private slots:
+    void extensionStateChanged(const QString& uuid);
+
 private:
     void chooseSource();
     bool loadKwinScript();
     bool gnomeExtensionEnabled();
+    bool followSway();
     void setSource(FocusSource source);
+    // A compositor says which process has the focus.
+    void report(int pid, const QString& appId);
 
     Handlers handlers_;
     bool x11Available_;
     bool offeredExtension_ = false;
     FocusSource source_ = FocusSource::Unavailable;
     QDBusServiceWatcher* watcher_ = nullptr;
+    std::unique_ptr<SwayFocus> sway_;
     std::uint64_t focusCount_ = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QtTest>
 
 namespace tq58n::ui {
@@ -56,6 +58,7 @@ class FocusServiceTest : public QObject {
 private slots:
     void onlyTheCompositorIsHeardAndItsCallerIsNamed();
     void kwinGetsTheScriptAndIsFollowed();
+    void swaysWindowEventsAreFollowed();
 };
 
 void FocusServiceTest::onlyTheCompositorIsHeardAndItsCallerIsNamed() {
@@ -131,6 +134,54 @@ void FocusServiceTest::kwinGetsTheScriptAndIsFollowed() {
     kwinThread.quit();
     kwinThread.wait();
     QDir(runtime).removeRecursively();
+}
+
+// An i3 IPC frame as Sway writes it.
+QByteArray swayFrame(quint32 type, const QByteArray& payload) {
+    QByteArray bytes("i3-ipc");
+    const auto length = static_cast<quint32>(payload.size());
+    bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+    bytes.append(reinterpret_cast<const char*>(&type), sizeof type);
+    return bytes + payload;
+}
+
+void FocusServiceTest::swaysWindowEventsAreFollowed() {
+    qputenv("WAYLAND_DISPLAY", "wayland-test");
+    const QString socketPath = QDir::tempPath() + "/tq58n-sway-test.sock";
+    QLocalServer::removeServer(socketPath);
+    QLocalServer sway;
+    QVERIFY(sway.listen(socketPath));
+    qputenv("SWAYSOCK", socketPath.toUtf8());
+
+    std::vector<platform::ForegroundWindow> focused;
+    FocusService service({.focused = [&](const auto& window) { focused.push_back(window); },
+                          .sourceChanged = {},
+                          .askToEnableExtension = {}},
+                         false);
+    (void)service.start();
+    QCOMPARE(service.source(), FocusSource::Sway);
+    QTRY_VERIFY(sway.hasPendingConnections());
+    QLocalSocket* client = sway.nextPendingConnection();
+    QTRY_COMPARE(client->bytesAvailable(), qint64(14 + 10));
+    QCOMPARE(client->readAll(), swayFrame(2, "[\"window\"]"));
+
+    const QByteArray title =
+        swayFrame(0x80000003, R"({"change":"title","container":{"pid":1,"app_id":"x"}})");
+    const QByteArray focus =
+        swayFrame(0x80000003, QByteArray(R"({"change":"focus","container":{"pid":)") +
+                                  QByteArray::number(getpid()) + R"(,"app_id":"foot"}})");
+    // A frame may arrive in pieces.
+    client->write(title + focus.left(9));
+    client->flush();
+    QTest::qWait(50);
+    client->write(focus.mid(9));
+    QTRY_COMPARE(focused.size(), std::size_t{1});
+    QCOMPARE(focused[0].executableName, std::string("tq58n_focus_tests"));
+
+    // Sway ends: nothing else tells the foreground.
+    client->disconnectFromServer();
+    qunsetenv("SWAYSOCK");
+    QTRY_COMPARE(service.source(), FocusSource::Unavailable);
 }
 
 }  // namespace tq58n::ui
