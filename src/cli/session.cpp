@@ -48,9 +48,16 @@ std::string lockFailure(const std::string& what, const device::HidStatus& status
 std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Reporter& reporter,
                                        std::string& error, const Watching* watching,
                                        bool requireState) {
-    std::unique_ptr<Session> session(new Session(reporter));
+    std::unique_ptr<Session> session(new Session(
+        reporter, options.inProcess != nullptr ? &options.inProcess->sleeper : nullptr));
     session->texts_ = userTexts(options.language);
-    if (options.virtualMouse) {
+    if (options.inProcess != nullptr) {
+        session->virtual_ = true;
+        session->virtualMouse_ = options.inProcess->mouse;
+        auto backend = std::make_unique<emulator::VirtualHidBackend>();
+        session->virtualPath_ = backend->addMouse(session->virtualMouse_);
+        session->base_ = std::move(backend);
+    } else if (options.virtualMouse) {
         session->virtual_ = true;
         if (options.statePath.empty()) {
             session->virtualMouse_ = std::make_shared<emulator::VirtualMouse>();
