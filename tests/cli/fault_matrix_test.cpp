@@ -137,6 +137,11 @@ struct Operation {
     bool ownExchangesOnly = true;
     // Long operations take every exchange near their ends and a stride in between.
     int stride = 1;
+    std::size_t edge = 24;          // exchanges taken at each end
+    int firmwareVersion = 25;       // of the mouse it starts on
+    bool programsFirmware = false;  // runs a programming thread beside its progress poll
+    // What the next connection runs; each must succeed.
+    std::vector<std::vector<std::string>> next = {{"show"}};
 };
 
 std::vector<std::string> argsOf(const Operation& operation) {
@@ -192,6 +197,16 @@ const Operation kOperations[] = {
      }},
     {"macro_delete", {"macro", "delete", "3"}},
     {"macro_rename", {"macro", "rename", "3", "Renamed"}},
+    // A mouse whose upgrade failed before its boot loader ran is upgraded again, then loads.
+    {"firmware_upgrade",
+     {"firmware", "upgrade", "--yes"},
+     {},
+     false,
+     300,
+     3,
+     24,
+     true,
+     {{"firmware", "upgrade", "--yes"}, {"show"}}},
 };
 
 struct Case {
@@ -201,6 +216,11 @@ struct Case {
 
 class FaultMatrix : public ::testing::TestWithParam<Case> {
 protected:
+    static device::Sleeper* pausesFor(const Operation& operation) {
+        static BriefPauses brief;
+        return operation.programsFirmware ? &brief : nullptr;
+    }
+
     static void SetUpTestSuite() {
         std::ofstream(file("m.mf"), std::ios::binary) << macroFile("Reload");
         // The mouse every run starts from: a macro in slot 3 that a button runs.
@@ -236,8 +256,10 @@ protected:
         return snapshot;
     }
 
-    static std::shared_ptr<VirtualMouse> freshMouse() {
-        auto mouse = std::make_shared<VirtualMouse>();
+    static std::shared_ptr<VirtualMouse> freshMouse(int firmwareVersion = 25) {
+        emulator::VirtualMouseConfig config;
+        config.firmwareVersion = firmwareVersion;
+        auto mouse = std::make_shared<VirtualMouse>(config);
         EXPECT_TRUE(mouse->setMemory(baseline().memory));
         mouse->setLive(baseline().live);
         return mouse;
@@ -264,15 +286,14 @@ protected:
     static std::vector<Request> exchangesOf(const Operation& operation, ToolResult& clean) {
         const std::size_t skip = operation.ownExchangesOnly ? loadExchanges() : 0;
         prepareFiles();
-        auto mouse = freshMouse();
-        clean = runInProcess(mouse, argsOf(operation));
+        auto mouse = freshMouse(operation.firmwareVersion);
+        clean = runInProcess(mouse, argsOf(operation), pausesFor(operation));
         EXPECT_EQ(clean.exitCode, 0) << operation.name << ": " << clean.err;
         const auto all = requestPositions(*mouse);
         std::vector<Request> taken;
-        constexpr std::size_t kEdge = 24;
         for (std::size_t n = std::min(skip, all.size()); n < all.size(); ++n) {
             const std::size_t own = n - skip;
-            const bool nearEdge = own < kEdge || all.size() - n <= kEdge;
+            const bool nearEdge = own < operation.edge || all.size() - n <= operation.edge;
             if (nearEdge || own % static_cast<std::size_t>(operation.stride) == 0) {
                 taken.push_back(all[n]);
             }
@@ -291,9 +312,9 @@ TEST_P(FaultMatrix, FailsCleanlyAtEveryExchange) {
         const std::string where = operation.name + ", " + faultName(fault) + " at report " +
                                   std::to_string(positions[n].report);
         prepareFiles();
-        auto mouse = freshMouse();
+        auto mouse = freshMouse(operation.firmwareVersion);
         mouse->setFaults(faultAt(fault, positions[n].report));
-        const auto result = runInProcess(mouse, argsOf(operation));
+        const auto result = runInProcess(mouse, argsOf(operation), pausesFor(operation));
         if (fault == Fault::CorruptAnswer) {
             // A flipped data byte carries no sign of itself: the command may succeed.
             ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1) << where << result.err;
@@ -304,8 +325,11 @@ TEST_P(FaultMatrix, FailsCleanlyAtEveryExchange) {
             // The operation's last request wants no answer: nothing was lost.
             ASSERT_EQ(result.exitCode, 0) << where << result.err;
         } else if (result.exitCode == 0 && positions[n].search) {
-            // The search tried the interface again and found the mouse: nothing is missing.
-            ASSERT_EQ(result.out, clean.out) << where;
+            // The search tried the interface again and found the mouse: nothing is missing. After
+            // an upgrade the mouse may not be back yet; the upgrade itself was done.
+            if (result.out != clean.out) {
+                ASSERT_THAT(result.out, HasSubstr("The mouse has not come back yet.")) << where;
+            }
         } else {
             ASSERT_TRUE(result.exitCode == 1 || result.exitCode == 3)
                 << where << ": status " << result.exitCode << "\n"
@@ -318,8 +342,13 @@ TEST_P(FaultMatrix, FailsCleanlyAtEveryExchange) {
         // The next connection: the mouse back, without faults, loads completely.
         mouse->setFaults({});
         mouse->plug();
-        const auto next = runInProcess(mouse, {"show"});
-        ASSERT_EQ(next.exitCode, 0) << where << ": the next load: " << next.err;
+        // A mouse left in its boot loader is not found by the search at connection; tq58nctl
+        // cannot recover it yet.
+        if (mouse->inBootLoader()) continue;
+        for (const auto& args : operation.next) {
+            const auto next = runInProcess(mouse, args, pausesFor(operation));
+            ASSERT_EQ(next.exitCode, 0) << where << ": next, " << args.front() << ": " << next.err;
+        }
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "app/folders.h"
 #include "app/settings.h"
@@ -34,11 +36,15 @@ std::filesystem::path inProcessSettingsFile() {
     return app::dataFolder(app::processEnvironment()) / app::kSettingsFileName;
 }
 
+void BriefPauses::sleepMs(int) {
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+}
+
 ToolResult runInProcess(const std::shared_ptr<emulator::VirtualMouse>& mouse,
-                        const std::vector<std::string>& args) {
+                        const std::vector<std::string>& args, device::Sleeper* pauses) {
     (void)inProcessHome();
-    NoPauses pauses;
-    const cli::InProcessMouse inProcess{mouse, pauses};
+    NoPauses none;
+    const cli::InProcessMouse inProcess{mouse, pauses != nullptr ? *pauses : none};
     std::ostringstream out, err;
     const int code = cli::runCommandLine(args, out, err, &inProcess);
     return {code, out.str(), err.str()};

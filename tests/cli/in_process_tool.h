@@ -19,6 +19,13 @@ public:
     void sleepMs(int) override {}
 };
 
+// For the firmware upgrade, whose progress poll runs beside the programming thread: every pause
+// lets the other thread run a little (20 µs), whatever its length.
+class BriefPauses final : public device::Sleeper {
+public:
+    void sleepMs(int) override;
+};
+
 // The private home of every in-process run: HOME and the XDG folders point into it from the
 // first call on (made before any thread starts).
 const std::filesystem::path& inProcessHome();
@@ -27,6 +34,6 @@ std::filesystem::path inProcessSettingsFile();
 
 // Runs one command line (without the program's name) on mouse.
 ToolResult runInProcess(const std::shared_ptr<emulator::VirtualMouse>& mouse,
-                        const std::vector<std::string>& args);
+                        const std::vector<std::string>& args, device::Sleeper* pauses = nullptr);
 
 }  // namespace tq58n::test
