@@ -19,6 +19,14 @@ namespace {
 
 constexpr std::size_t kTiltByte = 9;
 
+// What operationFailed says after an operation whose exchanges did not all get through.
+constexpr const char* kMouseWentAway = "The mouse went away before the operation was done.";
+constexpr const char* kLoadIncomplete =
+    "The mouse's configuration could not be read: the mouse did not answer every request.";
+constexpr const char* kExchangesLost =
+    "The mouse did not answer every request (busy or unplugged); the operation may be "
+    "incomplete.";
+
 // What the status-report handling compares before and after a report.
 struct ShownStatus {
     int profile = -1;
@@ -84,7 +92,7 @@ struct MouseSession::Impl final : config::UiEvents, config::UiQuestions {
               std::function<void()> completed = {});
     void searchAndLoad();
     void handleDeviceEvent(const device::DeviceEvent& event);
-    void afterOperation();
+    void afterOperation(std::uint64_t failedBefore);
     void lost(const std::string& path);
     void setState(DeviceState next);
     void onVendorReport(std::span<const std::uint8_t> report);
@@ -146,8 +154,9 @@ bool MouseSession::Impl::post(std::function<void(OperationContext&)> operation,
                               std::function<void()> dropped, std::function<void()> completed) {
     return thread.post(
         [this, operation = std::move(operation), completed = std::move(completed)] {
+            const std::uint64_t failedBefore = commands.failedExchanges();
             operation(context);
-            afterOperation();
+            afterOperation(failedBefore);
             if (completed) completed();
         },
         std::move(dropped));
@@ -186,22 +195,31 @@ void MouseSession::Impl::handleDeviceEvent(const device::DeviceEvent& event) {
 }
 
 // After every operation: a mouse that went away during it ends in "no mouse" with a failure
-// event; a load that finished with the mouse still there is announced.
-void MouseSession::Impl::afterOperation() {
+// event; exchanges that did not get through are a failure event too; a load that finished with
+// the mouse still there is announced (also an incomplete one, whose model says so).
+void MouseSession::Impl::afterOperation(std::uint64_t failedBefore) {
     const bool loaded = std::exchange(loadFinished, false);
+    const bool exchangesFailed = commands.failedExchanges() != failedBefore;
     const std::string path = connection.devicePath();
     if (path.empty()) {
         if (!connectedPath.empty() && !connection.upgrading) {
-            // The firmware-too-old flow or a search let the mouse go.
+            // The firmware-too-old flow or a search let the mouse go; when the operation's
+            // exchanges failed first, the mouse went away under it.
+            if (exchangesFailed) parts.events.operationFailed(kMouseWentAway);
             connectedPath.clear();
             setState(DeviceState::NoMouse);
         }
         return;
     }
     if (parts.backend.open(path) == nullptr) {
-        parts.events.operationFailed("The mouse went away before the operation was done.");
+        parts.events.operationFailed(kMouseWentAway);
         lost(path);
         return;
+    }
+    if (exchangesFailed) {
+        const bool loadIncomplete =
+            loaded && !model.read([](const auto& m) { return m.loadComplete; });
+        parts.events.operationFailed(loadIncomplete ? kLoadIncomplete : kExchangesLost);
     }
     if (!loaded) return;
     if (path != connectedPath) {

@@ -46,8 +46,9 @@ std::unique_ptr<MouseBackend> MouseBackend::open(const BackendChoice& choice, Te
         return opened;
     }
     opened->virtual_ = true;
-    if (choice.statePath.empty()) {
-        opened->virtualMouse_ = std::make_shared<emulator::VirtualMouse>();
+    if (choice.mouse || choice.statePath.empty()) {
+        opened->virtualMouse_ =
+            choice.mouse ? choice.mouse : std::make_shared<emulator::VirtualMouse>();
         auto backend = std::make_unique<emulator::VirtualHidBackend>();
         opened->virtualPath_ = backend->addMouse(opened->virtualMouse_);
         opened->base_ = std::move(backend);

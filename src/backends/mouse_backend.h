@@ -38,6 +38,8 @@ struct BackendChoice {
     std::string statePath;  // with virtualMouse: where the virtual mouse lives; may be empty
     // With a statePath: a STATE that nobody serves must exist.
     bool requireState = false;
+    // A virtual mouse of the caller's own (tests): used as it is, nothing loaded or saved.
+    std::shared_ptr<emulator::VirtualMouse> mouse = nullptr;
 };
 
 class MouseBackend {

@@ -1,6 +1,7 @@
 #include "cli/cli_front_end.h"
 
 #include <iostream>
+#include <utility>
 
 namespace tq58n::cli {
 
@@ -48,6 +49,16 @@ void CliFrontEnd::acknowledge(const std::string& text, const std::string& captio
     std::cerr << "Press Enter for OK. " << std::flush;
     std::string line;
     std::getline(std::cin, line);
+}
+
+void CliFrontEnd::operationFailed(const std::string& what) {
+    std::lock_guard lock(failureMutex_);
+    if (failure_.empty()) failure_ = what;
+}
+
+std::string CliFrontEnd::takeFailure() {
+    std::lock_guard lock(failureMutex_);
+    return std::exchange(failure_, {});
 }
 
 }  // namespace tq58n::cli

@@ -4,6 +4,8 @@
 // mouse (so that a running tray application can be asked to read it again).
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include "app/session_events.h"
 #include "app/session_questions.h"
@@ -29,6 +31,11 @@ public:
     // The model_change flags seen since the last call.
     unsigned takeChanges() { return changes_.exchange(0); }
 
+    // An operation of the verb did not do all its work: the first such sentence is kept.
+    void operationFailed(const std::string& what) override;
+    // The sentence kept since the last call; empty when every operation did its work.
+    std::string takeFailure();
+
 private:
     bool askYesNo(const std::string& text, const std::string& caption) const;
     void acknowledge(const std::string& text, const std::string& caption);
@@ -37,7 +44,9 @@ private:
     device::Sleeper& sleeper_;
     std::atomic<bool> assumeYes_{false};
     std::atomic<unsigned> changes_{0};
-    int acknowledged_ = 0;  // device thread only
+    int acknowledged_ = 0;     // device thread only
+    std::mutex failureMutex_;  // guards failure_
+    std::string failure_;
 };
 
 }  // namespace tq58n::cli

@@ -57,7 +57,15 @@ int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
             case config::LoadOutcome::Skipped:
                 return reporter.noMouse();
         }
+        // A load that lost answers left zeros where the mouse's values belong: nothing is
+        // shown or changed on top of them.
+        if (!session.mouse().model().read([](const auto& m) { return m.loadComplete; })) {
+            return reporter.fail(kFailed, kConfigurationUnreadable);
+        }
         (void)session.frontEnd().takeChanges();
+        (void)session.frontEnd().takeFailure();
+        // The verb's text waits until its writes, the debounced ones too, are known to be done.
+        reporter.holdResults();
         int result = kFailed;
         session.run([&](app::OperationContext& context) {
             ConfiguredMouse mouse(session, context);
@@ -69,6 +77,14 @@ int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
         if ((session.frontEnd().takeChanges() & config::model_change::kInMouse) != 0) {
             session.noteMouseChanged();
         }
+        std::string failure = session.frontEnd().takeFailure();
+        // A reload at the end of the verb (restore, reset) that no longer found the mouse.
+        if (failure.empty() && session.mouse().devicePath().empty()) failure = kMouseWentAway;
+        if (result == kSuccess && !failure.empty()) {
+            reporter.dropResults();
+            return reporter.fail(kFailed, failure);
+        }
+        reporter.releaseResults();
         return result;
     });
 }

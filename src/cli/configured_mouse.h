@@ -27,8 +27,17 @@ struct ConfiguredMouse {
     config::ConfigurationSync& sync;
 };
 
+// Said when the load did not get an answer to every request.
+inline constexpr const char* kConfigurationUnreadable =
+    "The mouse's configuration could not be read: the mouse did not answer every request (busy "
+    "or unplugged). Nothing was changed; try again.";
+
+inline constexpr const char* kMouseWentAway = "The mouse went away before the command was done.";
+
 // Loads the configuration, runs body and flushes the writes it left pending. No mouse exits
-// with status 3. A mouse whose firmware must be upgraded first fails, unless upgradeTooOld
+// with status 3; a load that lost answers fails before body runs. When an exchange of body or
+// of its pending writes did not get through, the verb fails (status 1) instead of printing its
+// result. A mouse whose firmware must be upgraded first fails, unless upgradeTooOld
 // lets the firmware-too-old flow upgrade it (asking first unless assumeYes) and load it again.
 // A body that changed what the mouse holds has a running tray application read it again.
 int withConfiguration(const GlobalOptions& options, const Reporter& reporter,

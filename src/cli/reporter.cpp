@@ -16,11 +16,33 @@ bool fileExists(const std::string& path) {
     return exists || error;
 }
 
-Reporter::Reporter(bool json) : json_(json), drawProgress_(platform::standardErrorIsTerminal()) {}
+Reporter::Reporter(bool json) : Reporter(json, std::cout, std::cerr) {}
+
+Reporter::Reporter(bool json, std::ostream& out, std::ostream& err)
+    : json_(json), drawProgress_(platform::standardErrorIsTerminal()), out_(out), err_(err) {}
 
 int Reporter::fail(ExitCode code, const std::string& sentence) const {
-    std::cerr << "tq58nctl: " << sentence << '\n';
+    err_ << "tq58nctl: " << sentence << '\n';
     return code;
+}
+
+std::ostream& Reporter::results() const {
+    return holding_ ? held_ : out_;
+}
+
+void Reporter::holdResults() const {
+    holding_ = true;
+}
+
+void Reporter::releaseResults() const {
+    holding_ = false;
+    out_ << held_.str();
+    held_.str({});
+}
+
+void Reporter::dropResults() const {
+    holding_ = false;
+    held_.str({});
 }
 
 int Reporter::noMouse() const {
@@ -30,12 +52,12 @@ int Reporter::noMouse() const {
 }
 
 void Reporter::text(const std::string& text) const {
-    std::cout << text;
+    results() << text;
 }
 
 void Reporter::document(const nlohmann::ordered_json& document) const {
     // File names need not be UTF-8: undecodable bytes show as U+FFFD instead of failing.
-    std::cout << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+    results() << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
               << '\n';
 }
 

@@ -2,7 +2,9 @@
 // How a verb talks to the user: results on standard output (text or one JSON document),
 // errors as one sentence on standard error, progress as a bar on a terminal.
 
+#include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "cli/exit_codes.h"
@@ -15,7 +17,9 @@ bool fileExists(const std::string& path);
 
 class Reporter {
 public:
+    // Results go to out, failures to err (standard output and error in the program).
     explicit Reporter(bool json);
+    Reporter(bool json, std::ostream& out, std::ostream& err);
 
     bool json() const { return json_; }
 
@@ -31,9 +35,21 @@ public:
     void progress(const std::string& label, double fraction) const;
     void endProgress() const;
 
+    // Results are held back while the mouse may still fail the verb (its debounced writes run
+    // after the verb's text is made): releaseResults prints them, dropResults forgets them.
+    void holdResults() const;
+    void releaseResults() const;
+    void dropResults() const;
+
 private:
+    std::ostream& results() const;
+
     bool json_;
     bool drawProgress_;
+    std::ostream& out_;
+    std::ostream& err_;
+    mutable bool holding_ = false;
+    mutable std::ostringstream held_;
 };
 
 }  // namespace tq58n::cli

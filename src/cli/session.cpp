@@ -25,12 +25,15 @@ device::LockWait lockWaitFor(const std::string& what) {
 std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Reporter& reporter,
                                        std::string& error, const Watching* watching,
                                        bool requireState) {
-    std::unique_ptr<Session> session(new Session(reporter));
+    std::unique_ptr<Session> session(new Session(
+        reporter, options.inProcess != nullptr ? &options.inProcess->sleeper : nullptr));
     session->texts_ = userTexts(options.language);
-    session->base_ = backends::MouseBackend::open({.virtualMouse = options.virtualMouse,
-                                                   .statePath = options.statePath,
-                                                   .requireState = requireState},
-                                                  tell, error);
+    session->base_ = backends::MouseBackend::open(
+        {.virtualMouse = options.virtualMouse,
+         .statePath = options.statePath,
+         .requireState = requireState,
+         .mouse = options.inProcess != nullptr ? options.inProcess->mouse : nullptr},
+        tell, error);
     if (!session->base_) return nullptr;
     session->backend_ = &session->base_->backend();
     if (options.trace) {

@@ -28,7 +28,16 @@
 
 namespace tq58n::cli {
 
+// What tq58nctl takes from the machine, given instead by a test that runs commands in its own
+// process: the virtual mouse in place of the machine's HID devices, and the exchanges' pauses.
+// Other processes are not told of changes then.
+struct InProcessMouse {
+    std::shared_ptr<emulator::VirtualMouse> mouse;
+    device::Sleeper& sleeper;
+};
+
 struct GlobalOptions {
+    const InProcessMouse* inProcess = nullptr;  // set by tests only
     bool virtualMouse = false;
     std::string statePath;  // with virtualMouse: where the virtual mouse lives; may be empty
     bool trace = false;
@@ -99,13 +108,15 @@ public:
     std::string save();
 
 private:
-    Session(const Reporter& reporter) : frontEnd_(reporter, sleeper_) {}
+    Session(const Reporter& reporter, device::Sleeper* sleeper)
+        : sleeper_(sleeper != nullptr ? *sleeper : systemSleeper_), frontEnd_(reporter, sleeper_) {}
     app::OperationContext& context();
 
     std::unique_ptr<backends::MouseBackend> base_;
     std::unique_ptr<device::HidBackend> trace_;
     device::HidBackend* backend_ = nullptr;
-    device::SystemSleeper sleeper_;
+    device::SystemSleeper systemSleeper_;
+    device::Sleeper& sleeper_;
     CliFrontEnd frontEnd_;
     device::ManualScheduler scheduler_;
     std::unique_ptr<device::Scheduler> realClock_;

@@ -84,6 +84,13 @@ int runRestore(const BackupArgs& args, const GlobalOptions& options, const Repor
                 case config::RestoreOutcome::InvalidFormat:
                     return reporter.fail(
                         kFailed, args.file + ": " + mouse.texts.msgStr[texts::msg::kInvalidFormat]);
+                case config::RestoreOutcome::WriteFailed:
+                    return reporter.fail(kFailed,
+                                         "The mouse did not take all of " + args.file +
+                                             " (unplugged or not answering): its memory may be "
+                                             "partly overwritten, and the application settings "
+                                             "were left as they were. Restore again once the "
+                                             "mouse answers.");
                 case config::RestoreOutcome::Empty:
                     return reporter.fail(kFailed, args.file +
                                                       " holds no memory to restore; nothing was "

@@ -29,7 +29,7 @@ int withOpenSession(const GlobalOptions& options, const Reporter& reporter,
     if (const std::string saveError = session->save(); !saveError.empty()) {
         return reporter.fail(kFailed, saveError);
     }
-    if (session->mouseChanged()) askRunningInstanceToReload();
+    if (session->mouseChanged() && options.inProcess == nullptr) askRunningInstanceToReload();
     return result;
 }
 

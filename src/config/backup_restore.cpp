@@ -91,6 +91,7 @@ RestoreResult BackupRestore::Restore(const std::filesystem::path& file) {
     }
 
     const auto& memory = parsed.file.memory;
+    const std::uint64_t failedBefore = s_.commands.failedExchanges();
     s_.events.showProgress(0);
     for (std::size_t address = 0; address < memory.size(); address += kRestoreWritePiece) {
         const std::size_t length = std::min(kRestoreWritePiece, memory.size() - address);
@@ -102,6 +103,11 @@ RestoreResult BackupRestore::Restore(const std::filesystem::path& file) {
     s_.commands.applyConfiguration();
     s_.sleeper.sleepMs(kApplySettleMs);
     s_.events.hideProgress();
+    if (s_.commands.failedExchanges() != failedBefore) {
+        // What the mouse holds now is read again; the PC side keeps what it had.
+        sync_.LoadConfiguration();
+        return restoreEnded(RestoreOutcome::WriteFailed);
+    }
 
     // The older version carries no applications: its (empty) table clears the current one.
     s_.model.update(model_change::kApplications, [&](ConfigurationModel& model) {

@@ -34,6 +34,9 @@ enum class RestoreOutcome {
     CannotOpen,     // nothing happens; `problem` says why
     InvalidFormat,  // "invalid format !!" was shown; nothing was written to the mouse
     Empty,          // N below 1: nothing written, no message
+    // The mouse did not take every piece (unplugged, silent or busy): its memory may be partly
+    // overwritten; the application table and the settings file were left as they were.
+    WriteFailed,
 };
 
 struct RestoreResult {
@@ -67,7 +70,8 @@ public:
     // The main window's question before a restore; true on Yes.
     bool confirmRestore();
     // Writes the file's memory into the mouse in 32-byte pieces, takes over its application
-    // table, saves the settings and loads the configuration again.
+    // table, saves the settings and loads the configuration again. The table and the settings
+    // change only once the mouse has taken every piece.
     [[nodiscard]] RestoreResult Restore(const std::filesystem::path& file);
 
 private:

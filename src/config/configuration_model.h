@@ -51,6 +51,9 @@ inline std::array<functions::ButtonAssignment, functions::kButtonCount> assignme
 }
 
 struct ConfigurationModel {
+    // Whether the last load had an answer to every request: false before the first load and
+    // after one that lost exchanges (the values it could not read are zeros then).
+    bool loadComplete = false;
     // What the load learned about the mouse.
     std::uint32_t memoryTop = layout::kDefaultMemoryTop;
     int profileCount = 0;   // 0-5

@@ -40,6 +40,7 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
 
     // The PC-side choices (X-Y independence, applications) survive a load.
     ConfigurationModel model = s_.model.snapshot();
+    const std::uint64_t failedBefore = s_.commands.failedExchanges();
     model.memoryTop = ProbeMemoryTop();
 
     const device::Status status = s_.commands.readStatus().value;
@@ -90,6 +91,7 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
     }
     s_.events.hideProgress();
     recomputeSoleLeftClick(model);
+    model.loadComplete = s_.commands.failedExchanges() == failedBefore;
 
     const int level = model.currentDpiLevel;
     const int profile = model.currentProfile;

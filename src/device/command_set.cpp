@@ -8,7 +8,9 @@
 namespace tq58n::device {
 
 ExchangeOutcome CommandSet::send(FeatureReport request, FeatureReport& answer, int delayMs) {
-    return sendTo(connection_.devicePath(), request, answer, delayMs);
+    const ExchangeOutcome outcome = sendTo(connection_.devicePath(), request, answer, delayMs);
+    if (!exchangeMade(outcome)) ++failed_;
+    return outcome;
 }
 
 ExchangeOutcome CommandSet::sendTo(const std::string& path, FeatureReport request,

@@ -7,6 +7,7 @@
 // tell (tq58nctl) can, while the product's own flows use `value` regardless. Writes say
 // whether their exchanges could be made.
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -113,6 +114,11 @@ public:
     // sent) or when a chunk failed.
     bool WriteBlock(std::uint32_t address, std::span<const std::uint8_t> source);
 
+    // How many exchanges with the connected mouse could not be made so far (not sent, or no
+    // answer where one was wanted). The product's flows go on after such an exchange; whoever
+    // must tell whether an operation did all its work compares this before and after it.
+    std::uint64_t failedExchanges() const { return failed_.load(); }
+
 private:
     ExchangeOutcome send(FeatureReport request, FeatureReport& answer, int delayMs);
     ExchangeOutcome sendTo(const std::string& path, FeatureReport request, FeatureReport& answer,
@@ -120,6 +126,7 @@ private:
 
     DeviceLink& link_;
     Connection& connection_;
+    std::atomic<std::uint64_t> failed_{0};
 };
 
 }  // namespace tq58n::device

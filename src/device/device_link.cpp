@@ -135,9 +135,10 @@ ExchangeOutcome DeviceLink::exchange(HidHandle& handle, FeatureReport& request,
 
     request[request_byte::kReportId] = 0;
     // A refused request is not acted on: the answer poll then times out or reads whatever
-    // report the mouse offers, as it always has.
-    static_cast<void>(handle.setFeature(std::span<const std::uint8_t>(request.data(), length)));
-    if (delayMs < 0) return ExchangeOutcome::Sent;
+    // report the mouse offers, as it always has. Without an answer poll the refusal is all
+    // there is to tell that the request never arrived.
+    const bool sent = handle.setFeature(std::span<const std::uint8_t>(request.data(), length)).ok();
+    if (delayMs < 0) return sent ? ExchangeOutcome::Sent : ExchangeOutcome::NotSent;
 
     sleeper_.sleepMs(delayMs > kShortDelayLimitMs ? delayMs : 1);
 

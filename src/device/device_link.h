@@ -26,6 +26,7 @@ enum class ExchangeOutcome {
                        // device for the whole wait, or it went away); nothing was sent
     NotReady,          // the mouse stayed busy for 41 readiness reads; nothing was sent
     NoAnswer,          // request sent, no complete answer within 201 reads
+    NotSent,           // no answer wanted, and the interface refused the request
     Sent,              // request sent, no answer wanted (negative delay)
     Completed,
 };

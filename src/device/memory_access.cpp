@@ -50,7 +50,10 @@ bool CommandSet::WriteChunk(std::uint32_t address, std::span<const std::uint8_t>
     // The mouse has one staging area: no other chunk, of this process or another, may stage or
     // commit until this one's commit has had its pause.
     const DeviceLink::ChunkHold chunk = link_.holdChunk(connection_.devicePath());
-    if (!chunk.ok()) return false;
+    if (!chunk.ok()) {
+        ++failed_;  // none of the chunk's exchanges could be made
+        return false;
+    }
     bool allMade = true;
 
     // One report is reused: a position past the end of the source is not read from it and keeps

@@ -55,6 +55,8 @@ struct Faults {
     int corruptAnswers = 0;       // the next N answers carry one flipped data byte
     int corruptByte = 2;          // which answer byte (2-8) those answers have inverted
     int unplugAfterReports = -1;  // unplug after this many more feature reports (-1: never)
+    // Lost and corrupted answers start only after this many more feature reports.
+    int answerFaultsAfterReports = 0;
     // The boot loader's faults.
     int wrongFamilyVersions = 0;    // the next N version answers name another chip family
     int rejectPasswords = 0;        // the next N passwords are refused

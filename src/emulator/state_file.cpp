@@ -1,5 +1,7 @@
 #include "emulator/state_file.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -88,6 +90,28 @@ json encodeLive(const LiveState& live) {
     };
 }
 
+// Only the faults that are armed, so that a mouse without faults writes no section.
+json encodeFaults(const Faults& faults) {
+    const Faults none;
+    json object = json::object();
+    auto put = [&](const char* key, auto value, auto unset) {
+        if (value != unset) object[key] = value;
+    };
+    put("unplug_after_reports", faults.unplugAfterReports, none.unplugAfterReports);
+    put("answer_faults_after_reports", faults.answerFaultsAfterReports,
+        none.answerFaultsAfterReports);
+    put("lose_answers", faults.loseAnswers, none.loseAnswers);
+    put("corrupt_answers", faults.corruptAnswers, none.corruptAnswers);
+    put("corrupt_byte", faults.corruptByte, none.corruptByte);
+    put("busy_stuck", faults.busyStuck, none.busyStuck);
+    put("busy_reads", faults.busyReads, none.busyReads);
+    put("wrong_family_versions", faults.wrongFamilyVersions, none.wrongFamilyVersions);
+    put("reject_passwords", faults.rejectPasswords, none.rejectPasswords);
+    put("stall_after_packets", faults.stallAfterPackets, none.stallAfterPackets);
+    put("code_option_locked", faults.codeOptionLocked, none.codeOptionLocked);
+    return object;
+}
+
 // ---- Reading: every field is checked; the first problem is kept as the reason. ----
 
 class Reader {
@@ -129,6 +153,16 @@ public:
             return;
         }
         out = static_cast<T>(value->get<long long>());
+    }
+
+    // The same for a key that may be left out.
+    template <typename T>
+    void optionalInteger(const json& object, const std::string& where, const char* key,
+                         long long min, long long max, T& out) {
+        if (object.contains(key)) integer(object, where, key, min, max, out);
+    }
+    void optionalBoolean(const json& object, const std::string& where, const char* key, bool& out) {
+        if (object.contains(key)) boolean(object, where, key, out);
     }
 
     void boolean(const json& object, const std::string& where, const char* key, bool& out) {
@@ -240,6 +274,40 @@ void decodeLive(Reader& reader, const json& object, LiveState& live) {
     reader.boolean(object, at, "touch_held", live.touchHeld);
 }
 
+// Every key may be left out; an unknown key is refused, so that a misspelt fault is not
+// silently ignored.
+void decodeFaults(Reader& reader, const json& object, Faults& faults) {
+    static constexpr const char* kKeys[] = {"unplug_after_reports", "answer_faults_after_reports",
+                                            "lose_answers",         "corrupt_answers",
+                                            "corrupt_byte",         "busy_stuck",
+                                            "busy_reads",           "wrong_family_versions",
+                                            "reject_passwords",     "stall_after_packets",
+                                            "code_option_locked"};
+    for (const auto& item : object.items()) {
+        if (std::find(std::begin(kKeys), std::end(kKeys), item.key()) == std::end(kKeys)) {
+            reader.fail("faults." + item.key() + " is not a fault this mouse knows");
+            return;
+        }
+    }
+    const std::string at = "faults";
+    constexpr long long kIntMax = std::numeric_limits<int>::max();
+    reader.optionalInteger(object, at, "unplug_after_reports", -1, kIntMax,
+                           faults.unplugAfterReports);
+    reader.optionalInteger(object, at, "answer_faults_after_reports", 0, kIntMax,
+                           faults.answerFaultsAfterReports);
+    reader.optionalInteger(object, at, "lose_answers", 0, kIntMax, faults.loseAnswers);
+    reader.optionalInteger(object, at, "corrupt_answers", 0, kIntMax, faults.corruptAnswers);
+    reader.optionalInteger(object, at, "corrupt_byte", 2, 8, faults.corruptByte);
+    reader.optionalBoolean(object, at, "busy_stuck", faults.busyStuck);
+    reader.optionalInteger(object, at, "busy_reads", 0, kIntMax, faults.busyReads);
+    reader.optionalInteger(object, at, "wrong_family_versions", 0, kIntMax,
+                           faults.wrongFamilyVersions);
+    reader.optionalInteger(object, at, "reject_passwords", 0, kIntMax, faults.rejectPasswords);
+    reader.optionalInteger(object, at, "stall_after_packets", -1, kIntMax,
+                           faults.stallAfterPackets);
+    reader.optionalBoolean(object, at, "code_option_locked", faults.codeOptionLocked);
+}
+
 std::optional<std::string> readFile(const std::string& path, std::string& error) {
     const files::WholeFile file = files::readRegularFile(path, kLargestStateFile);
     if (!file.ok()) {
@@ -289,11 +357,17 @@ LoadResult loadVirtualMouse(const std::string& path) {
     LiveState live;
     if (const json* object = reader.objectField(document, "", "live"))
         decodeLive(reader, *object, live);
+    Faults faults;
+    if (document.contains("faults")) {
+        if (const json* object = reader.objectField(document, "", "faults"))
+            decodeFaults(reader, *object, faults);
+    }
     if (reader.failed()) return notAStateFile(reader.problem());
 
     auto mouse = std::make_shared<VirtualMouse>(std::move(config));
     if (!mouse->setMemory(memory)) return notAStateFile("its memory does not fit the mouse");
     mouse->setLive(live);
+    mouse->setFaults(faults);
     return {std::move(mouse), {}};
 }
 
@@ -302,13 +376,16 @@ std::string saveVirtualMouse(const VirtualMouse& mouse, const std::string& path)
     // A mouse that was given new firmware keeps its version from now on.
     VirtualMouseConfig config = mouse.config();
     config.firmwareVersion = snapshot.firmwareVersion;
-    const json document = {
+    json document = {
         {"format", kFormatName},
         {"version", kStateFileVersion},
         {"config", encodeConfig(config)},
         {"memory", toHex(snapshot.memory)},
         {"live", encodeLive(snapshot.live)},
     };
+    // The faults still armed stay for the next run; spent ones are gone.
+    if (json faults = encodeFaults(mouse.faults()); !faults.empty())
+        document["faults"] = std::move(faults);
     const std::string text = document.dump(2) + "\n";
 
     // A run that stops half-way leaves the previous file whole.

@@ -1,7 +1,7 @@
 #pragma once
-// Saving and loading a virtual mouse's whole state (identity, memory, live status) so that it
-// survives between runs of tq58nctl. The file is JSON, written to a temporary name and renamed.
-// Faults and the traffic log are not part of it.
+// Saving and loading a virtual mouse's whole state (identity, memory, live status and the
+// faults still armed) so that it survives between runs of tq58nctl. The file is JSON, written
+// to a temporary name and renamed. The traffic log is not part of it.
 
 #include <memory>
 #include <string>

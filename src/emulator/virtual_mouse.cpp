@@ -40,6 +40,7 @@ void VirtualMouse::setPlugListener(std::function<void(bool plugged)> listener) {
 // Counts one feature report that reached the mouse against an armed unplug fault; the mouse
 // goes away right after the last report it was allowed.
 void VirtualMouse::reportDoneLocked() {
+    if (faults_.answerFaultsAfterReports > 0) --faults_.answerFaultsAfterReports;
     if (faults_.unplugAfterReports > 0 && --faults_.unplugAfterReports == 0) {
         faults_.unplugAfterReports = -1;
         unplugLocked();
@@ -97,7 +98,8 @@ bool VirtualMouse::getFeature(std::span<std::uint8_t> report) {
         traffic_.add({ReportKind::GetFeature, {}, false});
         return false;
     }
-    const bool lost = wellFormed(report) && faults_.loseAnswers > 0;
+    const bool answerFaults = faults_.answerFaultsAfterReports == 0;
+    const bool lost = wellFormed(report) && answerFaults && faults_.loseAnswers > 0;
     if (lost) --faults_.loseAnswers;
     if (lost || !wellFormed(report)) {
         traffic_.add({ReportKind::GetFeature, {}, false});
@@ -112,7 +114,7 @@ bool VirtualMouse::getFeature(std::span<std::uint8_t> report) {
         answer = busyAnswer();
     } else {
         answer = answer_;
-        if (faults_.corruptAnswers > 0) {
+        if (answerFaults && faults_.corruptAnswers > 0) {
             --faults_.corruptAnswers;
             const auto at = static_cast<std::size_t>(std::clamp(faults_.corruptByte, 2, 8));
             answer[at] = static_cast<std::uint8_t>(~answer[at]);

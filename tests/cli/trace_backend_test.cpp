@@ -53,7 +53,8 @@ TEST(TraceBackend, AFailedReportCarriesTheSystemsReason) {
     device::FeatureReport answer{};
     EXPECT_EQ(link.TransactByPath(request, answer, kPath, 0), device::ExchangeOutcome::NotReady);
     mouse.readsFail = false;
-    EXPECT_EQ(link.TransactByPath(request, answer, kPath, -1), device::ExchangeOutcome::Sent);
+    // Without an answer to wait for, the refused request is what tells that it never arrived.
+    EXPECT_EQ(link.TransactByPath(request, answer, kPath, -1), device::ExchangeOutcome::NotSent);
 
     std::istringstream lines(out.str());
     std::vector<std::string> all;
