@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     addWatchVerbs(app, selected);
     addVirtualVerbs(app, selected);
     addDescriptorVerbs(app, selected);
+    addCompletionVerbs(app, selected);
 
     try {
         app.parse(argc, argv);

@@ -29,6 +29,9 @@ void addFirmwareVerbs(CLI::App& app, Action& selected);  // firmware check, firm
 void addMacroVerbs(CLI::App& app, Action& selected);
 void addBackupVerbs(CLI::App& app, Action& selected);  // backup, restore
 void addWatchVerbs(CLI::App& app, Action& selected);   // watch
+// completion bash: the bash completion script of the command line held by app
+void addCompletionVerbs(CLI::App& app, Action& selected);
+std::string bashCompletionScript(CLI::App& root);
 
 // Opens the session, runs `use` on the calling thread and handles what every device verb shares:
 // the state file, saving the virtual mouse afterwards, and asking a running tray application to
