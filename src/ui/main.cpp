@@ -7,15 +7,11 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <iostream>
-#include <optional>
-#include <string_view>
 #include <thread>
 
 #include "app/display_worker.h"
 #include "app/folders.h"
 #include "app/quit_flag.h"
-#include "build_config.h"
 #include "device/sleeper.h"
 #include "texts/language.h"
 #include "ui/main_window.h"
@@ -45,38 +41,10 @@ Arguments parse(const QStringList& arguments) {
     return parsed;
 }
 
-// --help and --version are answered before the application object exists, so that they work
-// without a display (the manual page is made from them at build time).
-std::optional<int> answerInformationRequest(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help") {
-            std::cout
-                << "Usage: tq58n [OPTION]...\n"
-                   "The tray application of the KALDOR TQ-58N gaming mouse: the main window, "
-                   "the tray icon and the on-screen display.\n\n"
-                   "Options:\n"
-                   "  --hide, /hide          start with the tray icon only\n"
-                   "  --langid=ID, /langid=ID\n"
-                   "                         language of the texts, a section of language.ini "
-                   "(1033 English, 1041 Japanese)\n"
-                   "  --help                 show this help and exit\n"
-                   "  --version              show the version and exit\n";
-            return 0;
-        }
-        if (argument == "--version") {
-            std::cout << "tq58n " << tq58n::build::kVersion << "\n";
-            return 0;
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace tq58n;
-    if (const auto status = answerInformationRequest(argc, argv)) return *status;
     // The on-screen display and the foreground-window watch need X11: under Wayland the program
     // runs on Xwayland when it is there, unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
