@@ -22,7 +22,8 @@ trap 'rm -rf "$work"' EXIT
 # The texts of another language come from language.ini.
 (cd "$work" && HOME=$work tq58nctl --language 1041 --virtual-mouse show | LC_ALL=C grep -q '[^ -~]')
 tq58n --version
-HOME=$work xvfb-run -a sh -c '
+mkdir -p "$work/home" "$work/run" && chmod 700 "$work/run"
+HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/home/.config xvfb-run -a sh -c '
   tq58n --virtual-mouse & app=$!
   sleep 3
   kill -0 "$app" || exit 1
