@@ -27,6 +27,7 @@ packages=(
   xdotool imagemagick         # clicks and screenshots of the real windows in those tests
   fonts-noto-cjk              # Japanese texts (language 1041, the lift-off hints) in pixel tests
   fonts-dejavu-core           # the pixel tests' pinned font
+  desktop-file-utils appstream  # the desktop entry and metainfo checks
 )
 if [ "$fuzz" -eq 1 ]; then
   packages+=(clang libclang-rt-14-dev)  # libFuzzer and the sanitizer runtimes

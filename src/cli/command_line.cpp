@@ -42,6 +42,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     addWatchVerbs(app, selected);
     addVirtualVerbs(app, selected);
     addDescriptorVerbs(app, selected);
+    addCompletionVerbs(app, selected);
 
     std::vector<std::string> words{"tq58nctl"};
     words.insert(words.end(), args.begin(), args.end());

@@ -216,4 +216,68 @@ FunctionWordsResult parseFunctionWords(const std::vector<std::string>& words,
     return "'" + words[0] + "' with these words is not a function; see tq58nctl button --help.";
 }
 
+namespace {
+
+bool isAsciiAlnum(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && std::isalnum(u);
+}
+
+// A name as one plain shell word: lower case, a space between two words as '-' ("caps-lock",
+// "volume+"); nullopt when it keeps a character a shell or a completion list treats specially.
+std::optional<std::string> plainWord(std::string_view name) {
+    std::string word;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            if (i > 0 && i + 1 < name.size() && isAsciiAlnum(name[i - 1]) &&
+                isAsciiAlnum(name[i + 1])) {
+                word += '-';
+            }
+        } else if (isAsciiAlnum(c)) {
+            word += static_cast<char>(std::tolower(u));
+        } else if (c == '-' || c == '+' || c == '/' || c == '.') {
+            word += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (word.empty() || !isAsciiAlnum(word[0])) return std::nullopt;
+    return word;
+}
+
+void addOnce(std::vector<std::string>& words, const std::string& word) {
+    if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+}
+
+}  // namespace
+
+std::vector<std::string> keyWords() {
+    std::vector<std::string> words;
+    for (const auto& entry : functions::keyNameTable()) {
+        // '+' joins modifiers and key: a name ending in it cannot be typed there.
+        if (const auto word = plainWord(entry.name); word && !word->ends_with('+')) {
+            addOnce(words, *word);
+        }
+    }
+    for (const auto& [alias, usage] : keyAliases()) addOnce(words, alias);
+    return words;
+}
+
+std::vector<std::string> modifierWords() {
+    std::vector<std::string> words;
+    for (const auto& modifier : kModifiers) addOnce(words, std::string(modifier.name));
+    return words;
+}
+
+std::vector<std::string> mediaWords(const texts::TextTables& texts) {
+    std::vector<std::string> words;
+    for (const auto& entry : texts.consumerKeys) {
+        if (entry.usage == texts::ConsumerKey::kTableEnd) break;
+        if (const auto word = plainWord(entry.name)) addOnce(words, *word);
+    }
+    return words;
+}
+
 }  // namespace tq58n::cli

@@ -3,8 +3,10 @@
 // dialog would commit: "key ctrl+shift+a", "media mute", "dpi-firekey 800 800", "raw 5 1 4 0",
 // "macro 3 loop".
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -29,5 +31,36 @@ FunctionWordsResult parseFunctionWords(const std::vector<std::string>& words,
 // A keyboard usage by the name the key carries ("a", "f5", "enter", "caps lock", "keypad 1",
 // "←") or a number; -1 when unknown.
 int parseKeyUsage(std::string_view name);
+
+// The FUNCTION words, each with the words that may follow it when they are a fixed set (for
+// shell completion). Kept beside parseFunctionWords; its tests check that the two agree.
+struct FunctionWordForm {
+    std::string_view word;
+    std::string_view next;  // space-separated; empty when a number, key or name follows, or nothing
+};
+inline constexpr auto kFunctionWordForms = std::to_array<FunctionWordForm>({
+    {"default", ""},
+    {"none", ""},
+    {"mouse", "left right middle back forward"},
+    {"scroll", "up down"},
+    {"tilt", "left right"},
+    {"key", ""},
+    {"media", ""},
+    {"dpi", "up down loop adjust"},
+    {"dpi-firekey", ""},
+    {"lock-x", ""},
+    {"lock-y", ""},
+    {"profile-switch", ""},
+    {"launch", ""},
+    {"macro", ""},
+    {"raw", ""},
+});
+inline constexpr std::string_view kMacroModeWords = "once loop firekey";
+
+// The words a shell can offer for keys, modifiers and media keys: every name parseKeyUsage and
+// the media word take that can be typed as one plain word ("caps-lock", "keypad-1", "volume+").
+std::vector<std::string> keyWords();
+std::vector<std::string> modifierWords();
+std::vector<std::string> mediaWords(const texts::TextTables& texts);
 
 }  // namespace tq58n::cli

@@ -11,6 +11,7 @@
 
 #include "cli/reporter.h"
 #include "cli/session.h"
+#include "platform/hid_access.h"
 
 namespace tq58n::cli {
 
@@ -28,6 +29,9 @@ void addFirmwareVerbs(CLI::App& app, Action& selected);  // firmware check, firm
 void addMacroVerbs(CLI::App& app, Action& selected);
 void addBackupVerbs(CLI::App& app, Action& selected);  // backup, restore
 void addWatchVerbs(CLI::App& app, Action& selected);   // watch
+// completion bash: the bash completion script of the command line held by app
+void addCompletionVerbs(CLI::App& app, Action& selected);
+std::string bashCompletionScript(CLI::App& root);
 
 // Opens the session, runs `use` on the calling thread and handles what every device verb shares:
 // the state file, saving the virtual mouse afterwards, and asking a running tray application to
@@ -48,5 +52,9 @@ int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Sessio
 // permission denied on /dev/hidraw3: see the README's udev section. ..."; nullopt without one.
 std::optional<std::string> openFailureMessage(const std::vector<device::OpenFailure>& failures,
                                               bool virtualMouse);
+// Its sentence when no mouse was found but nodes of the maker's devices are closed to the user:
+// the nodes, the udev advice and, for each closed product, the rule line that opens it.
+std::string closedNodesMessage(const std::vector<platform::ClosedNode>& closed,
+                               std::uint16_t vendorId);
 
 }  // namespace tq58n::cli

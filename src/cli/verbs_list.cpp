@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 
 #include "build_config.h"
 #include "cli/verbs.h"
@@ -42,14 +44,33 @@ int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Sessio
         return reporter.fail(kNoMouse, *message);
     }
     if (options.virtualMouse) return reporter.noMouse();
-    const std::vector<std::string> denied = platform::inaccessibleMakerNodes(build::kMakerVendorId);
-    if (denied.empty()) return reporter.noMouse();
+    const auto closed = platform::inaccessibleMakerNodes(build::kMakerVendorId);
+    if (closed.empty()) return reporter.noMouse();
+    return reporter.fail(kNoMouse, closedNodesMessage(closed, build::kMakerVendorId));
+}
+
+std::string closedNodesMessage(const std::vector<platform::ClosedNode>& closed,
+                               std::uint16_t vendorId) {
     std::string nodes;
-    for (const std::string& node : denied) nodes += (nodes.empty() ? "" : ", ") + node;
-    return reporter.fail(kNoMouse,
-                         "No device !! A device of the mouse's maker is plugged in, but this user "
-                         "may not open " +
-                             nodes + ". " + platform::accessAdvice());
+    std::vector<std::uint16_t> products;
+    for (const auto& node : closed) {
+        nodes += (nodes.empty() ? "" : ", ") + node.node;
+        if (std::find(products.begin(), products.end(), node.productId) == products.end()) {
+            products.push_back(node.productId);
+        }
+    }
+    std::string message =
+        "No device !! A device of the mouse's maker is plugged in, but this user may not open " +
+        nodes + ". " + platform::accessAdvice();
+    // The rules file opens only the mouse's own product ids: the exact line for each closed
+    // product, for a device of the maker that the build does not know.
+    for (const std::uint16_t product : products) {
+        char ids[16];
+        std::snprintf(ids, sizeof(ids), "%04x:%04x", vendorId, product);
+        message += std::string("\nThe udev rule line that opens ") + ids + ":\n" +
+                   platform::udevRuleLine(vendorId, product);
+    }
+    return message;
 }
 
 void addDeviceVerbs(CLI::App& app, Action& selected) {

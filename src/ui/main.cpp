@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tq58n"));
-    QApplication::setDesktopFileName(QStringLiteral("tq58n"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.kaldor.tq58n"));
     QApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(ui::mainWindowAccessibleFactory);
 

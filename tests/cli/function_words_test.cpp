@@ -2,12 +2,17 @@
 
 #include "cli/function_words.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
 
 namespace tq58n::test {
 namespace {
 
 using functions::ButtonAssignment;
+using ::testing::IsSupersetOf;
 
 TEST(FunctionWords, TurnsWordsIntoAssignments) {
     const texts::TextTables texts;
@@ -71,6 +76,52 @@ TEST(FunctionWords, RefusesWhatItCannotMean) {
         EXPECT_TRUE(std::holds_alternative<std::string>(cli::parseFunctionWords(words, texts)))
             << (words.empty() ? "(nothing)" : words.back());
     }
+}
+
+// The words offered to a shell agree with the parser: each of them, with an example of what
+// follows it, is understood.
+TEST(FunctionWords, EveryWordOfferedForCompletionParses) {
+    const texts::TextTables texts;
+    const auto parses = [&](const std::vector<std::string>& words) {
+        return !std::holds_alternative<std::string>(cli::parseFunctionWords(words, texts));
+    };
+    const auto split = [](std::string_view list) {
+        std::vector<std::string> words;
+        std::istringstream in{std::string(list)};
+        for (std::string word; in >> word;) words.push_back(word);
+        return words;
+    };
+    // The words followed by free values rather than by words of a fixed set.
+    const std::map<std::string_view, std::vector<std::string>> examples{
+        {"key", {"a"}},   {"media", {"mute"}},           {"dpi-firekey", {"400", "800"}},
+        {"macro", {"3"}}, {"raw", {"1", "2", "3", "4"}},
+    };
+    for (const auto& form : cli::kFunctionWordForms) {
+        std::vector<std::string> words{std::string(form.word)};
+        if (const auto example = examples.find(form.word); example != examples.end()) {
+            words.insert(words.end(), example->second.begin(), example->second.end());
+        }
+        if (form.next.empty()) {
+            EXPECT_TRUE(parses(words)) << form.word;
+        }
+        for (const auto& next : split(form.next)) {
+            EXPECT_TRUE(parses({std::string(form.word), next})) << form.word << " " << next;
+        }
+    }
+    for (const auto& mode : split(cli::kMacroModeWords)) {
+        EXPECT_TRUE(parses({"macro", "3", mode})) << mode;
+    }
+    for (const auto& key : cli::keyWords()) {
+        EXPECT_TRUE(parses({"key", key})) << key;
+        EXPECT_TRUE(parses({"key", "ctrl+" + key})) << key;
+    }
+    for (const auto& modifier : cli::modifierWords()) {
+        EXPECT_TRUE(parses({"key", modifier + "+a"})) << modifier;
+    }
+    for (const auto& media : cli::mediaWords(texts)) EXPECT_TRUE(parses({"media", media})) << media;
+
+    EXPECT_THAT(cli::keyWords(), IsSupersetOf({"a", "f12", "caps-lock", "keypad-1", "capslock"}));
+    EXPECT_THAT(cli::mediaWords(texts), IsSupersetOf({"mute", "volume+", "play/pause"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/trace_backend.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -80,6 +81,18 @@ TEST(NoMouseMessage, NamesTheSystemsReasonAndForLackOfRightsTheUdevSection) {
                                   {"/dev/hidraw4", HidStatus::failed(EACCES)}},
                                  false),
               "No device !! device or resource busy on /dev/hidraw3.");
+}
+
+TEST(NoMouseMessage, GivesTheRuleLineForEachClosedProductOnce) {
+    const std::string message = closedNodesMessage(
+        {{"/dev/hidraw3", 0x00D5}, {"/dev/usb/hiddev0", 0x00D5}, {"/dev/hidraw7", 0x0024}}, 0x0C45);
+    EXPECT_EQ(message.substr(0, message.find(". ")),
+              "No device !! A device of the mouse's maker is plugged in, but this user may not "
+              "open /dev/hidraw3, /dev/usb/hiddev0, /dev/hidraw7");
+    EXPECT_THAT(message, ::testing::EndsWith("\nThe udev rule line that opens 0c45:00d5:\n" +
+                                             platform::udevRuleLine(0x0C45, 0x00D5) +
+                                             "\nThe udev rule line that opens 0c45:0024:\n" +
+                                             platform::udevRuleLine(0x0C45, 0x0024)));
 }
 
 }  // namespace

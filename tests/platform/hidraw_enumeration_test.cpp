@@ -120,14 +120,29 @@ TEST_F(HidrawEnumeration, PermissionAdviceNamesOnlyTheMakersClosedNodes) {
     plugMouse();
     const auto other = sysfs_.addUsbDevice("1-4", 0x046D, 0xC52B);
     const auto otherNode = sysfs_.addUsbHidInterface(other, 0, 7, test::kMouseInterfaceDescriptor);
-    const auto closed = [&](const std::string& node) {
-        return node != vendorNode_ && node != otherNode && node != hiddevNode_;
+    // Another product of the mouse's maker (a keyboard with the same controller).
+    const auto keyboard = sysfs_.addUsbDevice("1-5", kMaker, 0x0024);
+    const auto keyboardNode =
+        sysfs_.addUsbHidInterface(keyboard, 0, 9, test::kMouseInterfaceDescriptor);
+    const auto mayOpen = [&](const std::string& node) {
+        return node != vendorNode_ && node != otherNode && node != hiddevNode_ &&
+               node != keyboardNode;
     };
-    EXPECT_THAT(inaccessibleMakerNodes(kMaker, sysfs_.sysfsRoot(), sysfs_.devRoot(), closed),
-                UnorderedElementsAre(vendorNode_, hiddevNode_));
+    EXPECT_THAT(
+        inaccessibleMakerNodes(kMaker, sysfs_.sysfsRoot(), sysfs_.devRoot(), mayOpen),
+        UnorderedElementsAre(ClosedNode{vendorNode_, kProduct}, ClosedNode{hiddevNode_, kProduct},
+                             ClosedNode{keyboardNode, 0x0024}));
     const auto open = [](const std::string&) { return true; };
     EXPECT_THAT(inaccessibleMakerNodes(kMaker, sysfs_.sysfsRoot(), sysfs_.devRoot(), open),
                 IsEmpty());
+}
+
+TEST(UdevRuleLine, NamesVendorAndProductAsUdevSpellsThem) {
+    EXPECT_EQ(udevRuleLine(0x0C45, 0x00D5),
+              "KERNEL==\"hidraw*|hiddev*\", SUBSYSTEM==\"hidraw|usbmisc\", "
+              "ATTRS{idVendor}==\"0c45\", ATTRS{idProduct}==\"00d5\", TAG+=\"uaccess\"");
+    EXPECT_THAT(udevRuleLine(0xABCD, 0xFFFF),
+                ::testing::HasSubstr("\"abcd\", ATTRS{idProduct}==\"ffff\""));
 }
 
 }  // namespace

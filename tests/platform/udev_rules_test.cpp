@@ -1,19 +1,21 @@
-// The udev rules file built for this program: every node the program opens is tagged for the
-// seat's user, matched on the maker's vendor id as udev spells it, and nothing is opened to all.
+// The udev rules file built for this program: the mouse's nodes are tagged for the seat's user,
+// matched on the maker's vendor id and the mouse's product ids as udev spells them, each line
+// as `tq58nctl list` would advise it, and nothing is opened to all.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "build_config.h"
+#include "device/protocol.h"
+#include "platform/hid_access.h"
 
 namespace tq58n {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -26,25 +28,17 @@ std::vector<std::string> activeLines(const std::string& path) {
     return lines;
 }
 
-std::string vendorAsUdevShowsIt() {
-    char text[8];
-    std::snprintf(text, sizeof(text), "%04x", build::kMakerVendorId);
-    return text;
-}
-
-TEST(UdevRules, TagTheMousesNodesForTheSeatsUser) {
+TEST(UdevRules, OpenTheMousesProductsOnly) {
+    const std::vector<std::uint16_t> products = TQ58N_UDEV_PRODUCTS;
+    EXPECT_THAT(products, Contains(device::kMouseProductId));
+    std::vector<std::string> expected;
+    for (const std::uint16_t product : products) {
+        expected.push_back(platform::udevRuleLine(build::kMakerVendorId, product));
+    }
     const auto lines = activeLines(TQ58N_UDEV_RULES_PATH);
-    const std::string vendor = vendorAsUdevShowsIt();
-    EXPECT_THAT(lines, Contains("KERNEL==\"hidraw*\", SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"" +
-                                vendor + "\", TAG+=\"uaccess\""));
-    EXPECT_THAT(lines, Contains("SUBSYSTEM==\"usbmisc\", KERNEL==\"hiddev*\", "
-                                "ATTRS{idVendor}==\"" +
-                                vendor + "\", TAG+=\"uaccess\""));
-    EXPECT_THAT(lines, Contains("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", "
-                                "ATTR{idVendor}==\"" +
-                                vendor + "\", TAG+=\"uaccess\""));
-    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_THAT(lines, ElementsAreArray(expected));
     for (const auto& line : lines) {
+        EXPECT_THAT(line, HasSubstr("ATTRS{idProduct}=="));
         EXPECT_THAT(line, Not(HasSubstr("MODE")));  // never world-writable
         EXPECT_THAT(line, Not(HasSubstr("uinput")));
     }
