@@ -394,6 +394,21 @@ TEST_F(FaultMatrix, AVerbAfterALoadThatLostAnswersSaysTheConfigurationCouldNotBe
     }
 }
 
+// A file that could not be written anyway is refused before the mouse is read.
+TEST_F(FaultMatrix, ATargetInAMissingFolderIsRefusedBeforeTheMouseIsRead) {
+    const std::vector<std::vector<std::string>> verbs = {
+        {"macro", "fetch", "3", file("absent/fetched.mf")},
+        {"backup", file("absent/new.bf")},
+    };
+    for (const auto& args : verbs) {
+        auto mouse = freshMouse();
+        const auto result = runInProcess(mouse, args);
+        EXPECT_EQ(result.exitCode, 1) << args.front();
+        EXPECT_THAT(result.err, HasSubstr("Cannot write")) << args.front();
+        EXPECT_TRUE(mouse->traffic().entries().empty()) << args.front();
+    }
+}
+
 std::vector<Case> allCases() {
     std::vector<Case> cases;
     for (const Operation& operation : kOperations) {
