@@ -44,17 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device::Discovery discovery(link, connection, build::kMakerVendorId);
     device::CommandSet commands(link, connection);
     config::ModelStore model;
-    config::UiHost ui;
+    config::UiEvents events;        // shows nothing
+    config::UiQuestions questions;  // answers No
     device::ManualScheduler scheduler;
     config::ConfigurationSync sync(
-        {commands, discovery, connection, model, ui, scheduler, sleeper, texts});
+        {commands, discovery, connection, model, events, questions, scheduler, sleeper, texts});
     app::DisplayState display;
     display.setStepCount(200);
     NoInjector injector;
     NoPointer pointer;
     app::QuitFlag quit;
     app::InjectedInput injected(injector, pointer, sleeper, quit);
-    app::VendorReportRouter router(sync, display, injected);
+    app::VendorReportRouter router(sync, &display, &injected);
 
     // The input is a sequence of reports, each preceded by its length.
     std::size_t at = 0;

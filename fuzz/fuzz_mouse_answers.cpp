@@ -62,10 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device::Discovery discovery(link, connection, build::kMakerVendorId);
     device::CommandSet commands(link, connection);
     config::ModelStore model;
-    config::UiHost ui;
+    config::UiEvents events;        // shows nothing
+    config::UiQuestions questions;  // answers No
     device::ManualScheduler scheduler;
     config::ConfigurationSync sync(
-        {commands, discovery, connection, model, ui, scheduler, sleeper, texts});
+        {commands, discovery, connection, model, events, questions, scheduler, sleeper, texts});
     if (sync.LoadConfiguration() != config::LoadOutcome::Loaded) return 0;
     const auto loaded = model.snapshot();
     const cli::MouseDescription description{connection.devicePath(), connection.identity()};

@@ -13,13 +13,21 @@ case "$seconds" in
 esac
 
 scripts/install-deps.sh --fuzz
-CXX=clang++ scripts/build.sh build-fuzz -DTQ58N_BUILD_FUZZERS=ON -DTQ58N_BUILD_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
+
+# Only the fuzz targets and what they link are built (as scripts/build.sh sets up ccache).
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${launcher[@]}" -DTQ58N_BUILD_FUZZERS=ON \
+  -DTQ58N_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 
 # Extra seeds beside the committed corpus: the shipped INI files, the recorded descriptors.
 extra_seeds() {

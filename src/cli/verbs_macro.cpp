@@ -12,6 +12,7 @@
 #include "cli/parse.h"
 #include "cli/user_texts.h"
 #include "cli/verbs.h"
+#include "files/whole_file.h"
 #include "functions/function_list.h"
 #include "macro/macro_file.h"
 #include "macro/mouse_macros.h"
@@ -225,6 +226,10 @@ int runFetch(const FetchArgs& args, const GlobalOptions& options, const Reporter
     if (!args.force && fileExists(args.file)) {
         return reporter.fail(kFailed,
                              "'" + args.file + "' already exists; pass --force to replace it.");
+    }
+    // Refused before the mouse is read when the file could not be written anyway.
+    if (const auto problem = files::writeProblem(args.file); !problem.empty()) {
+        return reporter.fail(kFailed, problem);
     }
     return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
         auto memory = memoryOf(mouse);

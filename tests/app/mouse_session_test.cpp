@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <numeric>
 #include <thread>
@@ -234,6 +235,47 @@ TEST(MouseSession, UnpluggedDuringAnEditOrATransferEndsItWithAFailure) {
         ASSERT_GE(events.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
                   (std::vector<std::string>{"failed", "removed", "state 0"}));
+    }
+}
+
+// The mouse stays, but answers go missing: the operation is reported as failed, the mouse stays
+// connected; a load that lost answers says so in the model too.
+TEST(MouseSession, LostAnswersFailTheOperationWithTheMouseStillThere) {
+    struct Case {
+        const char* what;
+        SessionRig::Operation operation;
+        int answersLostAfter;  // reports; the load's first ones are the search's
+        bool loadComplete;
+    };
+    const std::vector<Case> cases = {
+        {"debounced write", [](OperationContext& context) { context.sync.dragLift(5); }, 1, true},
+        {"button commit",
+         [](OperationContext& context) {
+             context.sync.ApplyAssignment(0, 4, {functions::type::kMouse, 1, 0, 0});
+         },
+         1, true},
+        {"load", [](OperationContext& context) { (void)context.sync.LoadConfiguration(); }, 30,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionRig rig;
+        auto mouse = rig.plug();
+        rig.startAndLoad();
+        EXPECT_TRUE(rig.session->model().snapshot().loadComplete);
+        rig.front.clear();
+        emulator::Faults faults;
+        faults.answerFaultsAfterReports = c.answersLostAfter;
+        faults.loseAnswers = device::DeviceLink::kAnswerReads;
+        mouse->setFaults(faults);
+        EXPECT_TRUE(rig.session->run(c.operation));
+        rig.scheduler.runAll();
+        ASSERT_TRUE(rig.session->waitIdle());
+        EXPECT_TRUE(mouse->plugged());
+        EXPECT_EQ(rig.session->state(), DeviceState::Connected);
+        const auto events = rig.front.events();
+        EXPECT_NE(std::find(events.begin(), events.end(), "failed"), events.end());
+        EXPECT_EQ(rig.session->model().snapshot().loadComplete, c.loadComplete);
     }
 }
 

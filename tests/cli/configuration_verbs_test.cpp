@@ -55,6 +55,24 @@ TEST_F(ConfigurationVerbs, ShowSurvivesAStatusAnswerNamingAProfileBeyondTheFive)
     EXPECT_EQ(show()["current_profile"], 0);
 }
 
+// The state file's faults reach tq58nctl without a special build: a load that loses its
+// answers fails the verb, the spent fault is gone from the file, and the next run works.
+TEST_F(ConfigurationVerbs, AFaultInTheStateFileFailsTheVerbOnce) {
+    run({"show"});
+    Json document = Json::parse(std::ifstream(state()));
+    document["faults"] = {{"answer_faults_after_reports", 200}, {"lose_answers", 201}};
+    std::ofstream(state()) << document.dump();
+
+    const auto failed = runTool({virtualMouse(), "rate", "500"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_THAT(failed.err, HasSubstr("configuration could not be read"));
+    EXPECT_EQ(failed.out, "");
+    EXPECT_FALSE(Json::parse(std::ifstream(state())).contains("faults"));
+
+    run({"rate", "500"});
+    EXPECT_EQ(show()["report_rate_hz"], 500);
+}
+
 TEST_F(ConfigurationVerbs, ShowJsonHasTheDocumentedShape) {
     const Json document = show();
     EXPECT_EQ(document["device"]["firmware_version"], 25);

@@ -352,6 +352,63 @@ TEST_P(FaultMatrix, FailsCleanlyAtEveryExchange) {
     }
 }
 
+// A load that lost answers part-way leaves zeros in the model: every verb that needs the
+// configuration says it could not be read and changes nothing, instead of acting on the zeros
+// ("Slot 3 holds no macro.", "offers 0 DPI levels", a rename that writes nothing).
+TEST_F(FaultMatrix, AVerbAfterALoadThatLostAnswersSaysTheConfigurationCouldNotBeRead) {
+    const std::vector<std::vector<std::string>> verbs = {
+        {"show"},
+        {"macro", "rename", "3", "Renamed"},
+        {"macro", "fetch", "3", file("fetched.mf")},
+        {"macro", "list"},
+        {"dpi", "select", "2"},
+        {"dpi", "set", "1", "800"},
+        {"rate", "500"},
+        {"button", "0", "side2", "key", "a"},
+        {"backup", file("new.bf")},
+    };
+    const auto load = requestPositions(*[] {
+        auto mouse = freshMouse();
+        (void)runInProcess(mouse, {"show"});
+        return mouse;
+    }());
+    ASSERT_GT(load.size(), 200u);
+    for (const auto& args : verbs) {
+        for (const std::size_t exchange : {std::size_t{40}, std::size_t{150}, load.size() - 2}) {
+            const std::string where = args.front() + " " + args.at(args.size() > 1 ? 1 : 0) +
+                                      ", load exchange " + std::to_string(exchange);
+            prepareFiles();
+            auto mouse = freshMouse();
+            Faults faults;
+            faults.answerFaultsAfterReports = load[exchange].report + 1;
+            faults.loseAnswers = device::DeviceLink::kAnswerReads;
+            mouse->setFaults(faults);
+            const auto result = runInProcess(mouse, args);
+            EXPECT_EQ(result.exitCode, 1) << where << result.err;
+            EXPECT_THAT(result.err, HasSubstr("configuration could not be read")) << where;
+            EXPECT_EQ(result.out, "") << where;
+            EXPECT_EQ(mouse->memory(), baseline().memory) << where;
+            EXPECT_FALSE(std::filesystem::exists(file("fetched.mf"))) << where;
+            EXPECT_FALSE(std::filesystem::exists(file("new.bf"))) << where;
+        }
+    }
+}
+
+// A file that could not be written anyway is refused before the mouse is read.
+TEST_F(FaultMatrix, ATargetInAMissingFolderIsRefusedBeforeTheMouseIsRead) {
+    const std::vector<std::vector<std::string>> verbs = {
+        {"macro", "fetch", "3", file("absent/fetched.mf")},
+        {"backup", file("absent/new.bf")},
+    };
+    for (const auto& args : verbs) {
+        auto mouse = freshMouse();
+        const auto result = runInProcess(mouse, args);
+        EXPECT_EQ(result.exitCode, 1) << args.front();
+        EXPECT_THAT(result.err, HasSubstr("Cannot write")) << args.front();
+        EXPECT_TRUE(mouse->traffic().entries().empty()) << args.front();
+    }
+}
+
 std::vector<Case> allCases() {
     std::vector<Case> cases;
     for (const Operation& operation : kOperations) {

@@ -184,5 +184,77 @@ TEST_F(StateFile, MissingFilesAndFoldersGiveASentence) {
     EXPECT_FALSE(fs::exists(path("no")));
 }
 
+// The faults section: each documented key arms its fault; a misspelt key or a value out of
+// range refuses the file; what is still armed when the mouse is saved stays for the next run.
+TEST_F(StateFile, TheFaultsSectionArmsTheVirtualMousesFaults) {
+    const VirtualMouse mouse;
+    ASSERT_EQ(emulator::saveVirtualMouse(mouse, path("good.state")), "");
+    const json good = json::parse(text(path("good.state")));
+    EXPECT_FALSE(good.contains("faults"));  // none armed, no section
+
+    const json armed = {{"unplug_after_reports", 120},
+                        {"answer_faults_after_reports", 40},
+                        {"lose_answers", 3},
+                        {"corrupt_answers", 2},
+                        {"corrupt_byte", 5},
+                        {"busy_stuck", true},
+                        {"busy_reads", 4},
+                        {"wrong_family_versions", 1},
+                        {"reject_passwords", 2},
+                        {"stall_after_packets", 10},
+                        {"code_option_locked", true}};
+    json document = good;
+    document["faults"] = armed;
+    write(path(), document.dump());
+    const auto loaded = emulator::loadVirtualMouse(path());
+    ASSERT_NE(loaded.mouse, nullptr) << loaded.error;
+    const emulator::Faults faults = loaded.mouse->faults();
+    EXPECT_EQ(faults.unplugAfterReports, 120);
+    EXPECT_EQ(faults.answerFaultsAfterReports, 40);
+    EXPECT_EQ(faults.loseAnswers, 3);
+    EXPECT_EQ(faults.corruptAnswers, 2);
+    EXPECT_EQ(faults.corruptByte, 5);
+    EXPECT_TRUE(faults.busyStuck);
+    EXPECT_EQ(faults.busyReads, 4);
+    EXPECT_EQ(faults.wrongFamilyVersions, 1);
+    EXPECT_EQ(faults.rejectPasswords, 2);
+    EXPECT_EQ(faults.stallAfterPackets, 10);
+    EXPECT_TRUE(faults.codeOptionLocked);
+    ASSERT_EQ(emulator::saveVirtualMouse(*loaded.mouse, path("again.state")), "");
+    EXPECT_EQ(json::parse(text(path("again.state")))["faults"], armed);
+
+    const struct {
+        json faults;
+        const char* problem;
+    } refused[] = {
+        {json{{"unplug_after", 3}}, "faults.unplug_after is not a fault this mouse knows"},
+        {json{{"corrupt_byte", 1}}, "faults.corrupt_byte is not a whole number from 2 to 8"},
+        {json{{"lose_answers", -1}}, "faults.lose_answers is not a whole number from 0 to"},
+        {json{{"busy_stuck", 1}}, "faults.busy_stuck is not true or false"},
+        {json::array(), "faults is not an object"},
+    };
+    for (const auto& bad : refused) {
+        document["faults"] = bad.faults;
+        write(path(), document.dump());
+        const auto result = emulator::loadVirtualMouse(path());
+        EXPECT_EQ(result.mouse, nullptr) << bad.problem;
+        EXPECT_NE(result.error.find(bad.problem), std::string::npos) << result.error;
+    }
+}
+
+// Lost answers wait for their report: the reads before it are answered.
+TEST_F(StateFile, AnswerFaultsStartAfterTheirReport) {
+    VirtualMouse mouse;
+    emulator::Faults faults;
+    faults.answerFaultsAfterReports = 2;
+    faults.loseAnswers = 1;
+    mouse.setFaults(faults);
+    std::array<std::uint8_t, 9> report{};
+    EXPECT_TRUE(mouse.getFeature(report));
+    EXPECT_TRUE(mouse.getFeature(report));
+    EXPECT_FALSE(mouse.getFeature(report));
+    EXPECT_TRUE(mouse.getFeature(report));
+}
+
 }  // namespace
 }  // namespace tq58n::test
