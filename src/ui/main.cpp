@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
             .foreground = foreground.get(),
             .injector = injector.injector.get(),
             .acceleration = acceleration.get(),
+            .virtualMouse = mouse->isVirtual(),
         });
         tray.start();
         status = QApplication::exec();

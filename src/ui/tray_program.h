@@ -24,6 +24,7 @@
 #include "ui/session_actions.h"
 #include "ui/session_bridge.h"
 #include "ui/tray_icon.h"
+#include "ui/upgrade_window.h"
 
 namespace tq58n::ui {
 
@@ -43,6 +44,8 @@ struct ProgramParts {
     platform::ForegroundSource* foreground = nullptr;
     platform::InputInjector* injector = nullptr;
     platform::AccelerationControl* acceleration = nullptr;
+    // The virtual mouse: the only one the stand-in firmware image may be programmed into.
+    bool virtualMouse = false;
 };
 
 class TrayProgram final : private app::ShellHost {
@@ -61,6 +64,7 @@ public:
 
     MainWindow& window() { return window_; }
     OsdWindow& display() { return display_; }
+    UpgradeWindow& upgradeWindow() { return *upgrade_; }
     TrayIcon& tray() { return tray_; }
     app::MouseSession& session() { return *session_; }
     const app::QuitFlag& quitFlag() const { return quit_; }
@@ -75,6 +79,10 @@ private:
     void reloadMacroLibrary() override;
 
     void trayCommand(TrayCommand command);
+    // The firmware-too-old flow's dialog, on the device thread: the upgrade runs there while the
+    // window shows its progress, then waits for the outcome's OK. Whether it ended with OK.
+    bool runUpgradeDialog();
+    void endUpgradeWait();
     void watchDescriptors();
 
     ProgramParts parts_;
@@ -86,6 +94,9 @@ private:
     app::DisplayState displayState_;
     SessionActions actions_;
     MainWindow window_;
+    UpgradeWindow* upgrade_;  // a child of the window
+    std::mutex upgradeMutex_;
+    std::shared_ptr<app::DialogWait> upgradeWait_;
     OsdWindow display_;
     OsdSurface surface_;
     SessionBridge bridge_;

@@ -9,6 +9,8 @@
 
 #include "device/scheduler.h"
 #include "functions/describe_assignment.h"
+#include "functions/keyboard_layout.h"
+#include "macro/macro_file.h"
 #include "texts/language.h"
 #include "ui/drag_format.h"
 #include "ui/main_window.h"
@@ -16,6 +18,7 @@
 #include "ui/osd_window.h"
 #include "ui/state/controls.h"
 #include "ui/tray_icon.h"
+#include "ui/upgrade_window.h"
 
 namespace tq58n::ui {
 namespace {
@@ -186,6 +189,34 @@ QPointF centre(const Rect& r) {
     return toQt(r).center();
 }
 
+// The button dialog of the harness's window on the shipped keyboard and a small macro library,
+// open for G2 (button 10) set to a DPI firekey, on one page with something chosen there.
+ButtonDialogWindow& openButtonDialog(Harness& h, const QTemporaryDir& library, int page) {
+    ButtonDialogWindow& d = h.window.buttonDialog();
+    d.setKeyboard(functions::LoadKeyboardLayout(TQ58N_DATA_DIR "/keyboard.ini", h.texts));
+    const macro::MacroSteps steps{{2, {macro::code::kKeyDown, 0x04}, 0}};
+    for (const char* name : {"Burst fire", "Reload"}) {
+        (void)macro::writeMacroFile(library.filePath(QString(name) + ".mf").toStdString(), name, 9,
+                                    steps, 1'700'000'000);
+    }
+    d.setMacroLibrary(library.path().toStdString());
+    d.openFor({.profile = 0, .button = 10, .assignment = {15, 8, 8, 0}, .macroName = {}}, nullptr);
+    if (!QTest::qWaitForWindowExposed(&d)) qWarning("button dialog not exposed");
+    const auto click = [&](QPointF at) {
+        QTest::mouseClick(&d, Qt::LeftButton, {}, at.toPoint());
+    };
+    click(centre(buttonDialogTab(page)));
+    if (page == 1) {
+        const auto& keys = d.state().keyboard().keys;
+        for (const auto& key : keys) {
+            if (key.modify == 0x01 || key.name == "A") click(centre(keyRect(key)));
+        }
+    }
+    if (page == 3) d.macroList().setCurrentRow(0);
+    QTest::mouseMove(&d, QPoint(400, 12));
+    return d;
+}
+
 }  // namespace
 
 class UiTest : public QObject {
@@ -211,6 +242,10 @@ private slots:
     void assistiveTechnologySeesAndPressesTheDrawnElements();
     void theProgressBarFillsWithTheFraction();
     void screenshots();
+    void eachButtonDialogPageLooksAsItsReference_data();
+    void eachButtonDialogPageLooksAsItsReference();
+    void aBrokenKeyboardFileDrawsWhatItCan();
+    void theUpgradeDialogLooksAsItsReference();
 };
 
 void UiTest::clicksAtTheWindowsCoordinatesAskForTheirOperation_data() {
@@ -519,7 +554,85 @@ void UiTest::screenshots() {
         h.goToPage(2);
         h.click(centre(controlPlace(control::kRestore).rect));
         QVERIFY(h.window.textDialog().grab().save(dir + "/question-" + suffix));
+        h.window.textDialog().closeRequest();
+        const char* dialogPages[] = {"button-mouse", "button-keyboard", "button-advanced",
+                                     "button-macro"};
+        for (int page = 0; page < 4; ++page) {
+            QTemporaryDir library;
+            ButtonDialogWindow& d = openButtonDialog(h, library, page);
+            QVERIFY(d.grab().save(dir + "/" + dialogPages[page] + "-" + suffix));
+            d.closeRequest();
+        }
+        UpgradeWindow upgrade(h.texts, h.skin);
+        upgrade.begin();
+        upgrade.setProgress(40);
+        QVERIFY(upgrade.grab().save(dir + "/upgrade-" + suffix));
+        upgrade.closeRequest();
     }
+}
+
+void UiTest::eachButtonDialogPageLooksAsItsReference_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("page");
+    QTest::newRow("button-dialog-mouse-en") << 1033 << 0;
+    QTest::newRow("button-dialog-keyboard-en") << 1033 << 1;
+    QTest::newRow("button-dialog-advanced-en") << 1033 << 2;
+    QTest::newRow("button-dialog-macro-en") << 1033 << 3;
+    QTest::newRow("button-dialog-keyboard-ja") << 1041 << 1;
+}
+
+void UiTest::eachButtonDialogPageLooksAsItsReference() {
+    QFETCH(int, language);
+    QFETCH(int, page);
+    Harness h(language);
+    QTemporaryDir library;
+    ButtonDialogWindow& d = openButtonDialog(h, library, page);
+    QVERIFY(
+        matchesReference(d.grab().toImage(), QString::fromLatin1(QTest::currentDataTag())));
+    d.closeRequest();
+}
+
+void UiTest::aBrokenKeyboardFileDrawsWhatItCan() {
+    Harness h;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("keyboard.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[SET]\nscale=abc\nx=-5\n"
+        "[KEY 1]\nname=Wide\nx=99999\ny=-3\nwidth=-40\nheight=zz\ncode=4\n"
+        "[KEY 3]\nname=\\n\\n\nwidth=40\nheight=40\nhwcode=9999\nmodify=255\n"
+        "[KEY 9]\nchwcode=65535\nwidth=10\nheight=10\n"
+        "[KEY 12\nname=cut");
+    file.close();
+    ButtonDialogWindow& d = h.window.buttonDialog();
+    d.setKeyboard(functions::LoadKeyboardLayout(dir.filePath("keyboard.ini").toStdString(), h.texts));
+    d.openFor({.profile = 0, .button = 3, .assignment = {4, 2, 0, 0}, .macroName = {}}, nullptr);
+    QTest::mouseClick(&d, Qt::LeftButton, {}, centre(buttonDialogTab(1)).toPoint());
+    QVERIFY(!d.grab().isNull());
+    for (const auto& key : d.state().keyboard().keys) {
+        QTest::mouseClick(&d, Qt::LeftButton, {}, centre(keyRect(key)).toPoint());
+        (void)d.grab();
+    }
+    QVERIFY(d.isVisible());
+    d.closeRequest();
+}
+
+void UiTest::theUpgradeDialogLooksAsItsReference() {
+    const texts::TextTables texts = textsFor(1033);
+    const Skin skin(Skin::pinnedFamilies());
+    UpgradeWindow upgrade(texts, skin);
+    upgrade.begin();
+    upgrade.setRange(100);
+    upgrade.setProgress(40);
+    QVERIFY(matchesReference(upgrade.grab().toImage(), QStringLiteral("upgrade-running-en")));
+    auto wait = std::make_shared<app::DialogWait>();
+    upgrade.showOutcome("Upgrade finish.", wait);
+    upgrade.setProgress(100);
+    QVERIFY(matchesReference(upgrade.grab().toImage(), QStringLiteral("upgrade-finished-en")));
+    // OK ends the dialog and the device thread's wait.
+    QTest::mouseClick(&upgrade, Qt::LeftButton, {}, upgrade.okRect().center().toPoint());
+    QVERIFY(!upgrade.isVisible());
+    QCOMPARE(wait->wait([](int) {}), std::optional<int>(1));
 }
 
 }  // namespace tq58n::ui
