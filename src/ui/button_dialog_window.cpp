@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
@@ -224,10 +225,9 @@ void ButtonDialogWindow::mouseMoveEvent(QMouseEvent* event) {
         hovered_ = hit;
         update();
     }
-    const bool clickable = hit.part != ButtonDialogPart::None &&
-                           hit.part != ButtonDialogPart::TitleBar &&
-                           (hit.part != ButtonDialogPart::MacroMode ||
-                            state_.macroModeEnabled(hit.index));
+    const bool clickable =
+        hit.part != ButtonDialogPart::None && hit.part != ButtonDialogPart::TitleBar &&
+        (hit.part != ButtonDialogPart::MacroMode || state_.macroModeEnabled(hit.index));
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -316,7 +316,7 @@ void ButtonDialogWindow::paintEvent(QPaintEvent*) {
         look.pressed = state_.pressed().part == part;
         const QString text = part == ButtonDialogPart::Default ? qs(texts_.buttonStr[9])
                              : part == ButtonDialogPart::Ok    ? qs(system.ok.value_or("OK"))
-                                                               : qs(system.cancel.value_or("Cancel"));
+                                                            : qs(system.cancel.value_or("Cancel"));
         if (part == ButtonDialogPart::Ok && !look.hover) {
             sp.panel(r, c.accent, QColor(), 6);
             sp.text(r, text, 13, c.accentText, Qt::AlignCenter, true);
@@ -353,9 +353,10 @@ void ButtonDialogWindow::paintKeyboard(SkinPainter& sp) {
     const Palette& c = skin_.palette();
     const auto& keys = state_.keyboard().keys;
     if (keys.empty()) {
-        sp.text(QRectF(29, 90, 816, 40),
-                QStringLiteral("No on-screen keyboard: keyboard.ini was not found or holds no keys."),
-                13, c.secondaryText);
+        sp.text(
+            QRectF(29, 90, 816, 40),
+            QStringLiteral("No on-screen keyboard: keyboard.ini was not found or holds no keys."),
+            13, c.secondaryText);
         return;
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -365,9 +366,20 @@ void ButtonDialogWindow::paintKeyboard(SkinPainter& sp) {
         const bool hover = hovered_ == ButtonDialogHit{ButtonDialogPart::Key, static_cast<int>(i)};
         const QColor fill = key.selected ? c.accent : hover ? c.raisedHover : c.raised;
         sp.panel(r, fill, key.selected ? c.accent : c.border, 4);
-        const int size = key.smallFont != 0 || key.name.find('\n') != std::string::npos ? 9 : 11;
-        sp.text(r.adjusted(1, 0, -1, 0), qs(key.name), size, key.selected ? c.accentText : c.text,
-                Qt::AlignCenter);
+        // The label shrinks to the key (long media key names in other languages), then is cut.
+        const QString label = qs(key.name);
+        int size = key.smallFont != 0 || key.name.find('\n') != std::string::npos ? 9 : 11;
+        while (size > 7 &&
+               QFontMetricsF(skin_.font(size)).boundingRect(r, Qt::AlignCenter, label).width() >
+                   r.width() - 2) {
+            --size;
+        }
+        const QColor ink = key.selected ? c.accentText : c.text;
+        if (label.contains(QLatin1Char('\n'))) {
+            sp.text(r.adjusted(1, 0, -1, 0), label, size, ink, Qt::AlignCenter);
+        } else {
+            sp.elidedText(r.adjusted(1, 0, -1, 0), label, size, ink, Qt::AlignCenter);
+        }
     }
 }
 

@@ -26,8 +26,7 @@ public:
     // A message to the user (an unreadable macro file, recording).
     using Notice = std::function<void(const QString& text)>;
 
-    ButtonDialogWindow(const texts::TextTables& texts, const Skin& skin,
-                       QWidget* parent = nullptr);
+    ButtonDialogWindow(const texts::TextTables& texts, const Skin& skin, QWidget* parent = nullptr);
     ~ButtonDialogWindow() override;
 
     void setKeyboard(functions::KeyboardLayout keyboard);

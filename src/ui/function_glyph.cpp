@@ -23,16 +23,18 @@ void paintMouse(QPainter& p, const QRectF& area, const QColor& line, const QColo
     const QRectF right(body.center().x(), body.top(), body.width() / 2, split - body.top());
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    if ((bits & bit::kLeft) != 0) p.drawPath(outline.intersected([&] {
-        QPainterPath r;
-        r.addRect(left);
-        return r;
-    }()));
-    if ((bits & bit::kRight) != 0) p.drawPath(outline.intersected([&] {
-        QPainterPath r;
-        r.addRect(right);
-        return r;
-    }()));
+    if ((bits & bit::kLeft) != 0)
+        p.drawPath(outline.intersected([&] {
+            QPainterPath r;
+            r.addRect(left);
+            return r;
+        }()));
+    if ((bits & bit::kRight) != 0)
+        p.drawPath(outline.intersected([&] {
+            QPainterPath r;
+            r.addRect(right);
+            return r;
+        }()));
     p.setPen(QPen(line, 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline);
@@ -90,6 +92,8 @@ QString mediaSymbol(int usage) {
             return QStringLiteral("♪×");
         case 0xCD:
             return QStringLiteral("▶‖");
+        case 0xB0:
+            return QStringLiteral("▶");
         case 0xB5:
             return QStringLiteral("▶▶|");
         case 0xB6:

@@ -95,7 +95,7 @@ private:
     int statusValue_ = 0;
     std::optional<double> progress_;
     WindowLifecycle* lifecycle_ = nullptr;
-    QTimer toolTipTimer_;           // timer 7
+    QTimer toolTipTimer_;               // timer 7
     TextDialogWindow* textDialog_;      // a child window
     ButtonDialogWindow* buttonDialog_;  // a child window
 };

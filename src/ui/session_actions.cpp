@@ -142,7 +142,8 @@ void SessionActions::openButtonSettings(int profile, int button) {
         button >= functions::kButtonCount) {
         return;
     }
-    ButtonDialogInput input{.profile = profile, .button = button, .assignment = {}, .macroName = {}};
+    ButtonDialogInput input{
+        .profile = profile, .button = button, .assignment = {}, .macroName = {}};
     input.assignment = model.profiles[static_cast<std::size_t>(profile)]
                            .buttons[static_cast<std::size_t>(button)]
                            .assignment;
@@ -174,9 +175,10 @@ void SessionActions::commitButtonSettings(const ButtonDialogResult& result) {
                                       macroFile.steps)) {
                 return;  // "Lack of space !!" was shown; the button keeps its function
             }
-            const std::uint32_t entry = context.model.read([&](const config::ConfigurationModel& m) {
-                return m.macroSlots[static_cast<std::size_t>(slot)].entry;
-            });
+            const std::uint32_t entry =
+                context.model.read([&](const config::ConfigurationModel& m) {
+                    return m.macroSlots[static_cast<std::size_t>(slot)].entry;
+                });
             assignment.p1 = static_cast<std::uint8_t>(entry & 0xFF);
             assignment.p2 = static_cast<std::uint8_t>((entry >> 8) & 0xFF);
             assignment.p3 = 0;

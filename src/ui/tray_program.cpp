@@ -187,7 +187,8 @@ void TrayProgram::watchDescriptors() {
 bool TrayProgram::runUpgradeDialog() {
     QPointer<UpgradeWindow> window = upgrade_;
     QMetaObject::invokeMethod(
-        upgrade_, [window] {
+        upgrade_,
+        [window] {
             if (window) window->begin();
         },
         Qt::QueuedConnection);
@@ -195,8 +196,10 @@ bool TrayProgram::runUpgradeDialog() {
     UpgradeWindowView view(*upgrade_);
     firmware::UpgradeSettings settings;
     settings.virtualTarget = parts_.virtualMouse;
+    // The dialog's 1 ms polls are real time: the programming component's worker must get ahead
+    // between two of them, or the progress would look stalled.
     const firmware::UpgradeResult result = firmware::runUpgrade(
-        {programmer, view, parts_.sleeper, parts_.texts}, settings, firmware::ReadImageResource);
+        {programmer, view, workerSleeper_, parts_.texts}, settings, firmware::ReadImageResource);
     auto wait = std::make_shared<app::DialogWait>();
     {
         std::lock_guard lock(upgradeMutex_);
@@ -204,7 +207,8 @@ bool TrayProgram::runUpgradeDialog() {
         upgradeWait_ = wait;
     }
     QMetaObject::invokeMethod(
-        upgrade_, [window, wait, text = view.message()] {
+        upgrade_,
+        [window, wait, text = view.message()] {
             if (window) {
                 window->showOutcome(text, wait);
             } else {

@@ -119,7 +119,8 @@ void UpgradeWindow::paintEvent(QPaintEvent*) {
 void UpgradeWindowView::setProgressRange(int maximum) {
     last_ = -1;
     QMetaObject::invokeMethod(
-        window_, [w = window_, maximum] {
+        window_,
+        [w = window_, maximum] {
             if (w) w->setRange(maximum);
         },
         Qt::QueuedConnection);
@@ -129,7 +130,8 @@ void UpgradeWindowView::setProgress(int position) {
     if (position == last_) return;
     last_ = position;
     QMetaObject::invokeMethod(
-        window_, [w = window_, position] {
+        window_,
+        [w = window_, position] {
             if (w) w->setProgress(position);
         },
         Qt::QueuedConnection);

@@ -18,13 +18,14 @@
 #include "config/backup_file.h"
 #include "config/config_layout.h"
 #include "config/conversions.h"
+#include "device/command_set.h"
 #include "device/timer_thread_scheduler.h"
 #include "emulator/virtual_hid_backend.h"
-#include "platform/event_loop.h"
-#include "texts/language.h"
-#include "device/command_set.h"
 #include "macro/macro_file.h"
 #include "macro/macro_library.h"
+#include "platform/event_loop.h"
+#include "texts/language.h"
+#include "ui/skin_painter.h"
 #include "ui/state/controls.h"
 #include "ui/tray_program.h"
 
@@ -72,6 +73,12 @@ std::string readFile(const std::filesystem::path& path) {
     return all.str();
 }
 
+// The request as the program builds it; the link adds the checksum in the last byte.
+bool sameRequest(const std::vector<std::uint8_t>& sent, const device::FeatureReport& request) {
+    return sent.size() == request.size() &&
+           std::equal(request.begin(), request.end() - 1, sent.begin());
+}
+
 // One running program over one virtual mouse; the user's files in a folder of its own.
 struct Program {
     explicit Program(emulator::VirtualMouseConfig config = {})
@@ -105,9 +112,7 @@ struct Program {
     }
     void goToPage(int page) { click(toQt(controlPlace(page).rect).center()); }
     ButtonDialogWindow& dialog() { return window().buttonDialog(); }
-    void clickDialog(QPointF at) {
-        QTest::mouseClick(&dialog(), Qt::LeftButton, {}, at.toPoint());
-    }
+    void clickDialog(QPointF at) { QTest::mouseClick(&dialog(), Qt::LeftButton, {}, at.toPoint()); }
     // The button's four bytes in the mouse's memory (profile 0).
     functions::ButtonAssignment buttonBytes(int button) const {
         const auto at = [&](std::uint32_t base) {
@@ -117,9 +122,8 @@ struct Program {
     }
     bool sent(const device::FeatureReport& request) {
         const auto requests = mouse->traffic().requests();
-        return std::any_of(requests.begin(), requests.end(), [&](const auto& r) {
-            return std::equal(request.begin(), request.end(), r.begin(), r.end());
-        });
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const auto& r) { return sameRequest(r, request); });
     }
 
     QTemporaryDir home;
@@ -447,11 +451,10 @@ void ProgramTest::aLibraryMacroIsStoredInTheMouseThenAssigned() {
                                                   static_cast<std::uint8_t>(entry >> 8), 0}));
         // Stored first, then assigned: the macro's data reached the mouse before the type byte.
         const auto requests = p.mouse->traffic().requests();
-        const auto typeWrite = device::request::writeMemoryByte(
-            static_cast<std::uint16_t>(48 + c.button), c.type);
-        const auto at = std::find_if(requests.begin(), requests.end(), [&](const auto& r) {
-            return std::equal(typeWrite.begin(), typeWrite.end(), r.begin(), r.end());
-        });
+        const auto typeWrite =
+            device::request::writeMemoryByte(static_cast<std::uint16_t>(48 + c.button), c.type);
+        const auto at = std::find_if(requests.begin(), requests.end(),
+                                     [&](const auto& r) { return sameRequest(r, typeWrite); });
         QVERIFY(at != requests.end());
         const auto staged = std::find_if(requests.begin(), at, [](const auto& r) {
             return r.size() > 1 && r[1] == device::request::commitStagedData(0x400, 1)[1];
@@ -495,7 +498,7 @@ void ProgramTest::aTooOldMouseIsUpgradedFromTheWindow() {
         return upgrade.outcomeShown();
     };
     QTRY_VERIFY_WITH_TIMEOUT(finished(), 30000);
-    QVERIFY(highest > 0);
+    QVERIFY2(highest > 0, qPrintable(upgrade.text()));
     QCOMPARE(upgrade.progress(), 100);
     QCOMPARE(upgrade.text(), QStringLiteral("Upgrade finish."));
     QTest::mouseClick(&upgrade, Qt::LeftButton, {}, upgrade.okRect().center().toPoint());

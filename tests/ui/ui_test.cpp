@@ -3,6 +3,7 @@
 // tray icon and the on-screen display.
 
 #include <QDir>
+#include <QListWidget>
 #include <QMimeData>
 #include <QtTest>
 #include <thread>
@@ -202,9 +203,7 @@ ButtonDialogWindow& openButtonDialog(Harness& h, const QTemporaryDir& library, i
     d.setMacroLibrary(library.path().toStdString());
     d.openFor({.profile = 0, .button = 10, .assignment = {15, 8, 8, 0}, .macroName = {}}, nullptr);
     if (!QTest::qWaitForWindowExposed(&d)) qWarning("button dialog not exposed");
-    const auto click = [&](QPointF at) {
-        QTest::mouseClick(&d, Qt::LeftButton, {}, at.toPoint());
-    };
+    const auto click = [&](QPointF at) { QTest::mouseClick(&d, Qt::LeftButton, {}, at.toPoint()); };
     click(centre(buttonDialogTab(page)));
     if (page == 1) {
         const auto& keys = d.state().keyboard().keys;
@@ -587,8 +586,7 @@ void UiTest::eachButtonDialogPageLooksAsItsReference() {
     Harness h(language);
     QTemporaryDir library;
     ButtonDialogWindow& d = openButtonDialog(h, library, page);
-    QVERIFY(
-        matchesReference(d.grab().toImage(), QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(matchesReference(d.grab().toImage(), QString::fromLatin1(QTest::currentDataTag())));
     d.closeRequest();
 }
 
@@ -605,7 +603,8 @@ void UiTest::aBrokenKeyboardFileDrawsWhatItCan() {
         "[KEY 12\nname=cut");
     file.close();
     ButtonDialogWindow& d = h.window.buttonDialog();
-    d.setKeyboard(functions::LoadKeyboardLayout(dir.filePath("keyboard.ini").toStdString(), h.texts));
+    d.setKeyboard(
+        functions::LoadKeyboardLayout(dir.filePath("keyboard.ini").toStdString(), h.texts));
     d.openFor({.profile = 0, .button = 3, .assignment = {4, 2, 0, 0}, .macroName = {}}, nullptr);
     QTest::mouseClick(&d, Qt::LeftButton, {}, centre(buttonDialogTab(1)).toPoint());
     QVERIFY(!d.grab().isNull());

@@ -2,12 +2,13 @@
 // the wheel buttons' limits, the on-screen keyboard, the DPI firekey panel, the macro page and
 // the results of OK, Cancel and Default.
 
+#include "ui/state/button_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "functions/keyboard_layout.h"
-#include "ui/state/button_dialog.h"
 
 namespace tq58n::ui {
 namespace {
@@ -108,9 +109,9 @@ TEST_F(ButtonDialogTest, PagesShowTheirItemsAndTheWheelButtonsLessOfThem) {
     const std::vector<int> mouse = {4, 4, 4, 4, 4, 4, 4, 10, 10, 21, 15, 15, 15, 12, 13, 14, 17};
     const std::vector<int> wheel = {4, 4, 4, 4, 4, 4, 4, 10, 10, 12, 13, 14};
     const std::vector<int> advanced = {1, 3, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6};
-    for (const Case& c : {Case{3, ButtonPage::Mouse, mouse}, Case{14, ButtonPage::Mouse, wheel},
-                          Case{15, ButtonPage::Mouse, wheel},
-                          Case{15, ButtonPage::Advanced, advanced}}) {
+    for (const Case& c :
+         {Case{3, ButtonPage::Mouse, mouse}, Case{14, ButtonPage::Mouse, wheel},
+          Case{15, ButtonPage::Mouse, wheel}, Case{15, ButtonPage::Advanced, advanced}}) {
         open(c.button);
         clickTab(c.page);
         EXPECT_EQ(dialog_.page(), c.page);
@@ -270,10 +271,10 @@ TEST_F(ButtonDialogTest, PickingALibraryMacroCarriesItsFileAndMode) {
         std::uint8_t type;
         int mode;
     };
-    for (const Case& c : {Case{3, type::kMacroLoop, type::kMacroLoop, 1},
-                          Case{3, type::kMacroFirekey, type::kMacroFirekey, 2},
-                          Case{15, type::kMacroFirekey, type::kMacroOnce, 0},
-                          Case{3, 0, type::kMacroOnce, 0}}) {
+    for (const Case& c :
+         {Case{3, type::kMacroLoop, type::kMacroLoop, 1},
+          Case{3, type::kMacroFirekey, type::kMacroFirekey, 2},
+          Case{15, type::kMacroFirekey, type::kMacroOnce, 0}, Case{3, 0, type::kMacroOnce, 0}}) {
         open(c.button);
         clickTab(ButtonPage::Keyboard);
         clickKey(key("A"));
@@ -337,7 +338,8 @@ TEST_F(ButtonDialogTest, AReleaseElsewhereDoesNothing) {
 TEST(ButtonDialogBrokenLayoutTest, AnEmptyKeyboardStillOpensAndEnds) {
     texts::TextTables texts;
     ButtonDialog dialog(texts, functions::KeyboardLayout{});
-    dialog.open({.profile = 0, .button = 4, .assignment = {type::kKeyboard, 1, 4, 0}, .macroName = {}});
+    dialog.open(
+        {.profile = 0, .button = 4, .assignment = {type::kKeyboard, 1, 4, 0}, .macroName = {}});
     dialog.showPage(ButtonPage::Keyboard);
     dialog.clickKey(0);
     dialog.clickKey(-1);

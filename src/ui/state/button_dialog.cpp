@@ -195,7 +195,7 @@ void ButtonDialog::pickMacro(const MacroChoice& macro) {
 
 ButtonDialogResult ButtonDialog::end(ButtonDialogEnd how) {
     if (!result_) {
-        result_ = ButtonDialogResult{how,         input_.profile, input_.button, assignment_,
+        result_ = ButtonDialogResult{how,          input_.profile, input_.button, assignment_,
                                      description_, macroName_,     macroFile_};
         open_ = false;
         pressed_ = {};

@@ -35,9 +35,9 @@ void layOutFunctionList(std::vector<functions::_FITEM_>& items, ButtonPage page,
                         const std::vector<int>& excludedTypes) {
     int k = 0;
     for (functions::_FITEM_& item : items) {
-        const bool shown = item.page == static_cast<int>(page) &&
-                           std::find(excludedTypes.begin(), excludedTypes.end(), item.type) ==
-                               excludedTypes.end();
+        const bool shown =
+            item.page == static_cast<int>(page) &&
+            std::find(excludedTypes.begin(), excludedTypes.end(), item.type) == excludedTypes.end();
         item.visible = shown ? 1 : 0;
         if (!shown) {
             item.rectangle = {};

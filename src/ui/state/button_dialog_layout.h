@@ -23,10 +23,10 @@ inline constexpr int kMacroModeCount = 3;
 enum class ButtonDialogPart {
     None,
     TitleBar,
-    Tab,       // index: the page
-    Item,      // index: into the function list
-    Key,       // index: into the keyboard layout's keys
-    SliderX,   // the DPI firekey panel's tracks
+    Tab,      // index: the page
+    Item,     // index: into the function list
+    Key,      // index: into the keyboard layout's keys
+    SliderX,  // the DPI firekey panel's tracks
     SliderY,
     MacroMode,  // index: 0 once, 1 loop, 2 firekey
     Import,
