@@ -1,6 +1,9 @@
 #include "ui/button_dialog_window.h"
 
+#include <QCursor>
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -102,6 +105,9 @@ void ButtonDialogWindow::reject() {
 void ButtonDialogWindow::finish() {
     const std::optional<ButtonDialogResult>& result = state_.result();
     if (!result) return;
+    // A recording still running ends without a macro.
+    recording_.reset();
+    recordMessage_.clear();
     const ButtonDialogResult copy = *result;
     if (Done done = std::exchange(done_, nullptr)) done(copy);
     QDialog::done(copy.end == ButtonDialogEnd::Ok ? Accepted : Rejected);
@@ -181,6 +187,62 @@ void ButtonDialogWindow::exportMacro() {
     if (error) tell(QStringLiteral("The macro file was not written: %1.").arg(qs(error.message())));
 }
 
+void ButtonDialogWindow::record() {
+    if (recording_ && recording_->active()) {
+        recording_->stop();
+        return;
+    }
+    recording_ = std::make_unique<MacroRecording>(
+        texts_, MacroRecording::Events{[this](const std::string& text) {
+                                           recordMessage_ = qs(text);
+                                           update();
+                                       },
+                                       [this](const macro::MacroSteps& steps) { recorded(steps); },
+                                       [this] {
+                                           return toQt(buttonDialogPart(ButtonDialogPart::Record))
+                                               .contains(mapFromGlobal(QCursor::pos()));
+                                       }});
+    recordMessage_ = QStringLiteral("Waitting for keyboard or mouse event.");
+    if (const std::string problem = recording_->start(inputSource_); !problem.empty()) {
+        recording_.reset();
+        recordMessage_.clear();
+        tell(qs(problem));
+    }
+    update();
+}
+
+void ButtonDialogWindow::recorded(const macro::MacroSteps& steps) {
+    if (steps.empty()) return;
+    // Into the library, named by the day like an imported macro, so it can be picked again.
+    const std::filesystem::path folder =
+        libraryRoot_.empty() ? std::filesystem::path(QDir::tempPath().toStdString()) : libraryRoot_;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const QDate today = QDate::currentDate();
+    const std::string base = macro::defaultImportName(today.year(), today.month(), today.day());
+    std::string name = base;
+    for (int n = 2; std::filesystem::exists(folder / (name + ".mf"), ignored); ++n) {
+        name = base + "_" + std::to_string(n);
+    }
+    const std::filesystem::path path = folder / (name + ".mf");
+    const auto type =
+        static_cast<std::uint8_t>(functions::type::kMacroOnce + state_.selectedMacroMode());
+    if (const auto error =
+            macro::writeMacroFile(path, name, type, steps, QDateTime::currentSecsSinceEpoch())) {
+        tell(qs(macro::macroFileErrorText(texts_, *error)));
+        return;
+    }
+    fillMacroList();
+    state_.pickMacro({.name = name, .path = path.string(), .type = type});
+    for (int row = 0; row < macroList_->count(); ++row) {
+        if (macroList_->item(row)->data(kPathRole).toString() == qs(path.string())) {
+            const QSignalBlocker quiet(macroList_);
+            macroList_->setCurrentRow(row);
+        }
+    }
+    update();
+}
+
 void ButtonDialogWindow::act(ButtonDialogAction action) {
     switch (action) {
         case ButtonDialogAction::Ended:
@@ -193,9 +255,7 @@ void ButtonDialogWindow::act(ButtonDialogAction action) {
             exportMacro();
             break;
         case ButtonDialogAction::Record:
-            tell(QStringLiteral(
-                "Recording is not available in this dialog yet. Record the macro in the macro "
-                "editor, save it to the library, then pick it from the list here."));
+            record();
             break;
         case ButtonDialogAction::None:
         case ButtonDialogAction::Redraw:
@@ -398,15 +458,21 @@ void ButtonDialogWindow::paintMacroPage(SkinPainter& sp) {
     const struct {
         ButtonDialogPart part;
         const std::string& caption;
-    } buttons[] = {{ButtonDialogPart::Import, texts_.buttonStr[12]},
-                   {ButtonDialogPart::Export, texts_.buttonStr[13]},
-                   {ButtonDialogPart::Record, texts_.buttonStr[18]}};
+    } buttons[] = {
+        {ButtonDialogPart::Import, texts_.buttonStr[12]},
+        {ButtonDialogPart::Export, texts_.buttonStr[13]},
+        {ButtonDialogPart::Record,
+         recording_ && recording_->active() ? texts_.buttonStr[19] : texts_.buttonStr[18]}};
     for (const auto& b : buttons) {
         LookState look;
         look.hover = hovered_.part == b.part;
         sp.pushButton(toQt(buttonDialogPart(b.part)), qs(b.caption), look);
     }
     const QRectF chosen = toQt(buttonDialogPart(ButtonDialogPart::Record)).translated(0, 50);
+    if (!recordMessage_.isEmpty()) {
+        sp.text(chosen.adjusted(0, 40, 0, 80), recordMessage_, 13, c.warning,
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    }
     if (!state_.macroFile().empty()) {
         sp.elidedText(chosen.adjusted(0, 0, 0, 20),
                       qs(texts_.buttonStr[14]) + QStringLiteral(": ") + qs(state_.macroName()), 13,

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "texts/text_tables.h"
+#include "ui/macro_recording.h"
 #include "ui/skin.h"
 #include "ui/state/button_dialog.h"
 
@@ -34,6 +35,10 @@ public:
     void setMacroLibrary(std::filesystem::path root) { libraryRoot_ = std::move(root); }
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
     void setNotice(Notice notice) { notice_ = std::move(notice); }
+    // Where recording reads the keyboards and mice from; without it Record says why it cannot.
+    void setInputSource(MacroRecording::SourceFactory factory) {
+        inputSource_ = std::move(factory);
+    }
 
     // Opens the dialog modal to its parent without waiting; `done` runs once it has closed.
     void openFor(const ButtonDialogInput& input, Done done);
@@ -44,6 +49,9 @@ public:
     const ButtonDialog& state() const { return state_; }
     // The macro page's list, for the keyboard and for tests.
     QListWidget& macroList() { return *macroList_; }
+    // The recording in progress, if any (tests feed it input).
+    MacroRecording* recording() { return recording_.get(); }
+    const QString& recordMessage() const { return recordMessage_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,6 +70,8 @@ private:
     void importMacro();
     void exportMacro();
     void tell(const QString& text);
+    void record();
+    void recorded(const macro::MacroSteps& steps);
     void paintItems(class SkinPainter& sp);
     void paintKeyboard(SkinPainter& sp);
     void paintMacroPage(SkinPainter& sp);
@@ -78,6 +88,9 @@ private:
     Done done_;
     FileChooser chooseFile_;
     Notice notice_;
+    MacroRecording::SourceFactory inputSource_;
+    std::unique_ptr<MacroRecording> recording_;
+    QString recordMessage_;
 };
 
 }  // namespace tq58n::ui

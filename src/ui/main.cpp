@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
             .foreground = foreground.get(),
             .injector = injector.injector.get(),
             .acceleration = acceleration.get(),
+            .inputSource = platform::makeSystemGlobalInputSource,
             .virtualMouse = mouse->isVirtual(),
         });
         tray.start();

@@ -96,6 +96,7 @@ TrayProgram::TrayProgram(ProgramParts parts)
     window_.buttonDialog().setKeyboard(
         functions::LoadKeyboardLayout(programFolder / "keyboard.ini", parts_.texts));
     window_.buttonDialog().setMacroLibrary(macro::LibraryRoot(parts_.settingsFiles.folder));
+    window_.buttonDialog().setInputSource(parts_.inputSource);
     app::InjectedInput* injected = nullptr;
     if (parts_.injector != nullptr) {
         pointer_ = std::make_unique<PointerFollower>();

@@ -44,6 +44,8 @@ struct ProgramParts {
     platform::ForegroundSource* foreground = nullptr;
     platform::InputInjector* injector = nullptr;
     platform::AccelerationControl* acceleration = nullptr;
+    // The keyboards and mice a macro is recorded from (the button dialog's Record).
+    std::function<platform::GlobalInputSourceResult()> inputSource = {};
     // The virtual mouse: the only one the stand-in firmware image may be programmed into.
     bool virtualMouse = false;
 };

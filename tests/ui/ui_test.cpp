@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/main_window_accessible.h"
 #include "ui/osd_window.h"
+#include "ui/skin_painter.h"
 #include "ui/state/controls.h"
 #include "ui/tray_icon.h"
 #include "ui/upgrade_window.h"
@@ -245,6 +246,10 @@ private slots:
     void eachButtonDialogPageLooksAsItsReference();
     void aBrokenKeyboardFileDrawsWhatItCan();
     void theUpgradeDialogLooksAsItsReference();
+    void importingAMacroFileTakesItOrSaysWhatIsWrong_data();
+    void importingAMacroFileTakesItOrSaysWhatIsWrong();
+    void aRecordedMacroGoesToTheLibraryAndOnTheButton();
+    void recordSaysWhyWhenTheInputCannotBeRead();
 };
 
 void UiTest::clicksAtTheWindowsCoordinatesAskForTheirOperation_data() {
@@ -632,6 +637,130 @@ void UiTest::theUpgradeDialogLooksAsItsReference() {
     QTest::mouseClick(&upgrade, Qt::LeftButton, {}, upgrade.okRect().center().toPoint());
     QVERIFY(!upgrade.isVisible());
     QCOMPARE(wait->wait([](int) {}), std::optional<int>(1));
+}
+
+void UiTest::importingAMacroFileTakesItOrSaysWhatIsWrong_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<QString>("message");     // empty: the macro is taken
+    const texts::TextTables texts = textsFor(1033);
+    const auto text = [&](macro::MacroFileError error) {
+        return qs(macro::macroFileErrorText(texts, error));
+    };
+    QTest::newRow("missing") << QByteArray() << text(macro::MacroFileError::Unreadable);
+    QTest::newRow("another format")
+        << QByteArray("_@_XX9.9_ not a macro at all") << text(macro::MacroFileError::InvalidFormat);
+    QTest::newRow("cut short") << QByteArray("cut") << text(macro::MacroFileError::Damaged);
+    QTest::newRow("a macro file") << QByteArray("write") << QString();
+}
+
+void UiTest::importingAMacroFileTakesItOrSaysWhatIsWrong() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    Harness h;
+    QTemporaryDir library;
+    QTemporaryDir outside;
+    ButtonDialogWindow& d = openButtonDialog(h, library, 3);
+    const QString path = outside.filePath("picked.mf");
+    if (content == "write" || content == "cut") {
+        const macro::MacroSteps steps{{2, {macro::code::kKeyDown, 0x05}, 0}};
+        QVERIFY(!macro::writeMacroFile(path.toStdString(), "Picked", 10, steps, 1'700'000'000));
+        if (content == "cut") QVERIFY(QFile::resize(path, QFileInfo(path).size() - 1));
+    } else if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QStringList told;
+    d.setNotice([&](const QString& text) { told << text; });
+    d.setFileChooser([&](bool save, const QString&) { return save ? QString() : path; });
+    const std::string before = d.state().macroFile();
+    QTest::mouseClick(&d, Qt::LeftButton, {},
+                      centre(buttonDialogPart(ButtonDialogPart::Import)).toPoint());
+    if (message.isEmpty()) {
+        QCOMPARE(told, QStringList());
+        QCOMPARE(d.state().macroFile(), path.toStdString());
+        QCOMPARE(d.state().macroName(), std::string("Picked"));
+        QCOMPARE(d.state().assignment().type, 10);
+    } else {
+        QCOMPARE(told, QStringList{message});
+        QCOMPARE(d.state().macroFile(), before);
+    }
+    d.closeRequest();
+}
+
+namespace {
+
+// Global input that the test hands to the recording itself.
+struct FedInput final : platform::GlobalInputSource {
+    int fd() const override { return -1; }
+    std::vector<platform::GlobalInput> takeInput() override { return {}; }
+    std::optional<platform::DesktopPoint> cursorPosition() override { return std::nullopt; }
+};
+
+platform::KeyInput key(std::uint8_t makeCode, bool pressed) {
+    return {.makeCode = makeCode,
+            .extended = false,
+            .scanCode = makeCode,
+            .windowsVirtualKey = 0,
+            .pressed = pressed,
+            .autoRepeat = false};
+}
+
+}  // namespace
+
+void UiTest::aRecordedMacroGoesToTheLibraryAndOnTheButton() {
+    Harness h;
+    QTemporaryDir library;
+    ButtonDialogWindow& d = openButtonDialog(h, library, 3);  // "Burst fire", loop mode
+    d.setInputSource([] {
+        return platform::GlobalInputSourceResult{std::make_unique<FedInput>(), {}};
+    });
+    const QPoint record = centre(buttonDialogPart(ButtonDialogPart::Record)).toPoint();
+    QTest::mouseClick(&d, Qt::LeftButton, {}, record);
+    QVERIFY(d.recording() != nullptr && d.recording()->active());
+    QVERIFY(d.recordMessage().contains("F10"));
+
+    constexpr std::uint8_t kF10 = 68;
+    constexpr std::uint8_t kA = 30;
+    for (const platform::KeyInput& input :
+         {key(kF10, false), key(kA, true), key(kA, false), key(kF10, true)}) {
+        d.recording()->feed(input);
+    }
+    QVERIFY(!d.recording()->active());
+    const std::string file = d.state().macroFile();
+    QVERIFY(QString::fromStdString(file).startsWith(library.path() + "/macro_"));
+    QCOMPARE(d.state().assignment().type, 9);
+    const auto read = macro::readMacroFile(file);
+    QVERIFY(std::holds_alternative<macro::MacroFile>(read));
+    std::vector<std::pair<int, int>> keys;  // code, usage
+    for (const auto& step : std::get<macro::MacroFile>(read).steps) {
+        if (step.code[0] == macro::code::kKeyDown || step.code[0] == macro::code::kKeyUp) {
+            keys.emplace_back(step.code[0], step.code[1]);
+        }
+    }
+    QCOMPARE(keys, (std::vector<std::pair<int, int>>{{macro::code::kKeyDown, 4},
+                                                     {macro::code::kKeyUp, 4}}));
+    // The new macro is in the list, chosen.
+    QVERIFY(d.macroList().currentItem() != nullptr);
+    QVERIFY(d.macroList().currentItem()->text().endsWith(
+        QString::fromStdString(d.state().macroName())));
+    d.closeRequest();
+}
+
+void UiTest::recordSaysWhyWhenTheInputCannotBeRead() {
+    Harness h;
+    QTemporaryDir library;
+    ButtonDialogWindow& d = openButtonDialog(h, library, 3);
+    const QString why = QStringLiteral("Cannot read the keyboards and mice under /dev/input.");
+    d.setInputSource([&] { return platform::GlobalInputSourceResult{nullptr, why.toStdString()}; });
+    QStringList told;
+    d.setNotice([&](const QString& text) { told << text; });
+    QTest::mouseClick(&d, Qt::LeftButton, {},
+                      centre(buttonDialogPart(ButtonDialogPart::Record)).toPoint());
+    QCOMPARE(told, QStringList{why});
+    QVERIFY(d.recording() == nullptr);
+    QVERIFY(d.isVisible());
+    d.closeRequest();
 }
 
 }  // namespace tq58n::ui
