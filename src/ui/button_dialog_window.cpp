@@ -310,6 +310,14 @@ void ButtonDialogWindow::keyPressEvent(QKeyEvent* event) {
             (void)state_.ok();
             finish();
             return;
+        case Qt::Key_Space:
+            act(state_.activate(state_.focused()));
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            state_.stepFocusedSlider(event->key() == Qt::Key_Left ? -1 : 1);
+            update();
+            return;
         case Qt::Key_PageDown:
             showPage(static_cast<ButtonPage>((page + 1) % kButtonPageCount));
             return;
@@ -319,6 +327,71 @@ void ButtonDialogWindow::keyPressEvent(QKeyEvent* event) {
         default:
             QDialog::keyPressEvent(event);
     }
+}
+
+QString ButtonDialogWindow::partText(ButtonDialogHit part) const {
+    const SystemButtonTexts system = TextDialogWindow::systemButtonTexts();
+    const auto at = [](const auto& table, int index) {
+        return index >= 0 && index < static_cast<int>(table.size())
+                   ? qs(table[static_cast<std::size_t>(index)])
+                   : QString();
+    };
+    switch (part.part) {
+        case ButtonDialogPart::Tab:
+            return at(texts_.classStr, part.index);
+        case ButtonDialogPart::Item:
+            if (part.index >= 0 && part.index < static_cast<int>(state_.items().size())) {
+                return qs(state_.items()[static_cast<std::size_t>(part.index)].name);
+            }
+            return {};
+        case ButtonDialogPart::Key:
+            if (part.index >= 0 && part.index < static_cast<int>(state_.keyboard().keys.size())) {
+                return qs(state_.keyboard().keys[static_cast<std::size_t>(part.index)].name)
+                    .replace(QLatin1Char('\n'), QLatin1Char(' '));
+            }
+            return {};
+        case ButtonDialogPart::SliderX:
+            return QStringLiteral("X");
+        case ButtonDialogPart::SliderY:
+            return QStringLiteral("Y");
+        case ButtonDialogPart::MacroMode:
+            return at(texts_.buttonStr, 15 + part.index);
+        case ButtonDialogPart::Import:
+            return qs(texts_.buttonStr[12]);
+        case ButtonDialogPart::Export:
+            return qs(texts_.buttonStr[13]);
+        case ButtonDialogPart::Record:
+            return qs(texts_.buttonStr[recording_ && recording_->active() ? 19 : 18]);
+        case ButtonDialogPart::Default:
+            return qs(texts_.buttonStr[9]);
+        case ButtonDialogPart::Ok:
+            return qs(system.ok.value_or("OK"));
+        case ButtonDialogPart::Cancel:
+            return qs(system.cancel.value_or("Cancel"));
+        case ButtonDialogPart::TitleBar:
+        case ButtonDialogPart::None:
+            break;
+    }
+    return {};
+}
+
+void ButtonDialogWindow::focusPart(ButtonDialogHit part) {
+    state_.setFocus(part);
+    update();
+}
+
+void ButtonDialogWindow::pressPart(ButtonDialogHit part) {
+    state_.setFocus(part);
+    act(state_.activate(part));
+}
+
+bool ButtonDialogWindow::focusNextPrevChild(bool next) {
+    // The macro list keeps Tab while it has the focus only for its own rows' sake: the drawn
+    // parts come next.
+    if (macroList_->hasFocus()) setFocus();
+    state_.focusNext(!next);
+    update();
+    return true;
 }
 
 void ButtonDialogWindow::paintEvent(QPaintEvent*) {
@@ -383,6 +456,9 @@ void ButtonDialogWindow::paintEvent(QPaintEvent*) {
         } else {
             sp.pushButton(r, text, look);
         }
+    }
+    if (state_.focused().part != ButtonDialogPart::None && hasFocus()) {
+        sp.focusRing(toQt(state_.partRect(state_.focused())), 8);
     }
 }
 

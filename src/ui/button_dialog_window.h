@@ -53,6 +53,11 @@ public:
     MacroRecording* recording() { return recording_.get(); }
     const QString& recordMessage() const { return recordMessage_; }
 
+    // For assistive technology: what a drawn part says, and acting on it as Tab and Space do.
+    QString partText(ButtonDialogHit part) const;
+    void focusPart(ButtonDialogHit part);
+    void pressPart(ButtonDialogHit part);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -60,6 +65,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void reject() override;
 
 private:

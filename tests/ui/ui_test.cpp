@@ -250,6 +250,7 @@ private slots:
     void importingAMacroFileTakesItOrSaysWhatIsWrong();
     void aRecordedMacroGoesToTheLibraryAndOnTheButton();
     void recordSaysWhyWhenTheInputCannotBeRead();
+    void theButtonDialogWorksByKeyboardAndAssistiveTechnology();
 };
 
 void UiTest::clicksAtTheWindowsCoordinatesAskForTheirOperation_data() {
@@ -761,6 +762,44 @@ void UiTest::recordSaysWhyWhenTheInputCannotBeRead() {
     QVERIFY(d.recording() == nullptr);
     QVERIFY(d.isVisible());
     d.closeRequest();
+}
+
+void UiTest::theButtonDialogWorksByKeyboardAndAssistiveTechnology() {
+    Harness h;
+    QTemporaryDir library;
+    ButtonDialogWindow& d = openButtonDialog(h, library, 0);
+    std::optional<ButtonDialogResult> result;
+    d.openFor({.profile = 0, .button = 3, .assignment = {4, 16, 0, 0}, .macroName = {}},
+              [&](const ButtonDialogResult& r) { result = r; });
+    d.activateWindow();
+    d.setFocus();
+
+    // Assistive technology sees the drawn parts by name and presses them.
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&d);
+    QVERIFY(dialog != nullptr);
+    QAccessibleInterface* rightClick = nullptr;
+    QStringList names;
+    for (int i = 0; i < dialog->childCount(); ++i) {
+        QAccessibleInterface* child = dialog->child(i);
+        names << child->text(QAccessible::Name);
+        if (child->text(QAccessible::Name) == "Right click") rightClick = child;
+    }
+    QVERIFY2(names.contains("Keyboard") && names.contains("OK"), qPrintable(names.join(", ")));
+    QVERIFY(rightClick != nullptr);
+    QCOMPARE(rightClick->role(), QAccessible::Button);
+    rightClick->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(rightClick->state().checked);
+    QCOMPARE(d.state().assignment(), (functions::ButtonAssignment{4, 2, 0, 0}));
+
+    // The keyboard: Shift+Tab from the start reaches Cancel, once more OK; Space presses it.
+    QTest::keyClick(&d, Qt::Key_Backtab);
+    QTest::keyClick(&d, Qt::Key_Backtab);
+    QCOMPARE(d.state().focused().part, ButtonDialogPart::Ok);
+    QTest::keyClick(&d, Qt::Key_Space);
+    QVERIFY(result.has_value());
+    QCOMPARE(result->end, ButtonDialogEnd::Ok);
+    QCOMPARE(result->assignment, (functions::ButtonAssignment{4, 2, 0, 0}));
+    QVERIFY(!d.isVisible());
 }
 
 }  // namespace tq58n::ui

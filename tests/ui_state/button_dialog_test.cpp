@@ -335,6 +335,43 @@ TEST_F(ButtonDialogTest, AReleaseElsewhereDoesNothing) {
     for (const auto& b : macroButtons) EXPECT_EQ(click(centre(buttonDialogPart(b.part))), b.action);
 }
 
+TEST_F(ButtonDialogTest, TabWalksTheShownPartsAndSpaceActsAsAClick) {
+    using Part = ButtonDialogPart;
+    struct Case {
+        int button;
+        ButtonPage page;
+        std::size_t parts;  // tabs, the page's own parts, the sliders when shown, three buttons
+    };
+    for (const Case& c :
+         {Case{3, ButtonPage::Mouse, 4 + 17 + 3}, Case{14, ButtonPage::Mouse, 4 + 12 + 3},
+          Case{14, ButtonPage::Macro, 4 + 1 + 3 + 3}, Case{3, ButtonPage::Macro, 4 + 3 + 3 + 3}}) {
+        open(c.button);
+        clickTab(c.page);
+        EXPECT_EQ(dialog_.focusOrder().size(), c.parts) << c.button;
+    }
+
+    open(3);
+    dialog_.focusNext(false);
+    EXPECT_EQ(dialog_.focused(), (ButtonDialogHit{Part::Tab, 0}));
+    dialog_.focusNext(true);
+    EXPECT_EQ(dialog_.focused(), (ButtonDialogHit{Part::Cancel, -1}));
+    // To the first cell ("Left click"), then the next ("Right click"), which Space chooses.
+    for (int i = 0; i < 6; ++i) dialog_.focusNext(false);
+    EXPECT_EQ(dialog_.focused(), (ButtonDialogHit{Part::Item, itemNamed("Right click")}));
+    EXPECT_EQ(dialog_.activate(dialog_.focused()), ButtonDialogAction::Redraw);
+    EXPECT_EQ(dialog_.assignment(), (ButtonAssignment{type::kMouse, 2, 0, 0}));
+
+    // The DPI firekey's sliders take the arrow keys.
+    dialog_.chooseItem(itemNamed("DPI firekey"));
+    dialog_.setFocus({Part::SliderY, -1});
+    dialog_.stepFocusedSlider(1);
+    dialog_.stepFocusedSlider(1);
+    EXPECT_EQ(dialog_.assignment(), (ButtonAssignment{type::kDpiFirekey, 8, 10, 0}));
+    dialog_.setFocus({Part::Ok, -1});
+    EXPECT_EQ(dialog_.activate(dialog_.focused()), ButtonDialogAction::Ended);
+    EXPECT_EQ(dialog_.result()->end, ButtonDialogEnd::Ok);
+}
+
 TEST(ButtonDialogBrokenLayoutTest, AnEmptyKeyboardStillOpensAndEnds) {
     texts::TextTables texts;
     ButtonDialog dialog(texts, functions::KeyboardLayout{});

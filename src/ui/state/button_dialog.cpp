@@ -53,6 +53,7 @@ void ButtonDialog::open(const ButtonDialogInput& input) {
     open_ = true;
     result_.reset();
     pressed_ = {};
+    focused_ = {};
     items_ = functions::BuildFunctionList(texts_);
     wheel_ = functions::isWheelButton(input.button);
     excluded_.clear();
@@ -73,6 +74,7 @@ void ButtonDialog::open(const ButtonDialogInput& input) {
 
 void ButtonDialog::showPage(ButtonPage page) {
     page_ = page;
+    if (focused_.part != ButtonDialogPart::Tab) focused_ = {};
     if (page == ButtonPage::Macro) dpiPanel_ = false;
     layOutFunctionList(items_, page, excluded_);
 }
@@ -293,6 +295,13 @@ ButtonDialogAction ButtonDialog::release(Point at) {
     if (!open_) return ButtonDialogAction::None;
     if (was.part == Part::SliderX || was.part == Part::SliderY) return ButtonDialogAction::Redraw;
     if (was.part == Part::None || hitTest(at) != was) return ButtonDialogAction::Redraw;
+    return activate(was);
+}
+
+ButtonDialogAction ButtonDialog::activate(ButtonDialogHit part) {
+    using Part = ButtonDialogPart;
+    if (!open_) return ButtonDialogAction::None;
+    const ButtonDialogHit was = part;
     switch (was.part) {
         case Part::Tab:
             showPage(static_cast<ButtonPage>(was.index));
@@ -325,6 +334,76 @@ ButtonDialogAction ButtonDialog::release(Point at) {
             break;
     }
     return ButtonDialogAction::Redraw;
+}
+
+std::vector<ButtonDialogHit> ButtonDialog::focusOrder() const {
+    using Part = ButtonDialogPart;
+    std::vector<ButtonDialogHit> order;
+    for (int page = 0; page < kButtonPageCount; ++page) order.push_back({Part::Tab, page});
+    switch (page_) {
+        case ButtonPage::Mouse:
+        case ButtonPage::Advanced:
+            for (std::size_t i = 0; i < items_.size(); ++i) {
+                if (items_[i].visible != 0) order.push_back({Part::Item, static_cast<int>(i)});
+            }
+            break;
+        case ButtonPage::Keyboard:
+            for (std::size_t i = 0; i < keyboard_.keys.size(); ++i) {
+                if (keyRect(keyboard_.keys[i]).width > 0) {
+                    order.push_back({Part::Key, static_cast<int>(i)});
+                }
+            }
+            break;
+        case ButtonPage::Macro:
+            for (int mode = 0; mode < kMacroModeCount; ++mode) {
+                if (macroModeEnabled(mode)) order.push_back({Part::MacroMode, mode});
+            }
+            for (const Part p : {Part::Import, Part::Export, Part::Record})
+                order.push_back({p, -1});
+            break;
+    }
+    if (dpiPanel_) {
+        order.push_back({Part::SliderX, -1});
+        order.push_back({Part::SliderY, -1});
+    }
+    for (const Part p : {Part::Default, Part::Ok, Part::Cancel}) order.push_back({p, -1});
+    return order;
+}
+
+void ButtonDialog::focusNext(bool backwards) {
+    const std::vector<ButtonDialogHit> order = focusOrder();
+    const auto at = std::find(order.begin(), order.end(), focused_);
+    if (at == order.end()) {
+        focused_ = backwards ? order.back() : order.front();
+        return;
+    }
+    const auto index = static_cast<std::size_t>(at - order.begin());
+    focused_ = backwards ? order[(index + order.size() - 1) % order.size()]
+                         : order[(index + 1) % order.size()];
+}
+
+void ButtonDialog::stepFocusedSlider(int steps) {
+    if (!dpiPanel_) return;
+    if (focused_.part == ButtonDialogPart::SliderX) setDpi(focused_.part, dpiX_ + steps);
+    if (focused_.part == ButtonDialogPart::SliderY) setDpi(focused_.part, dpiY_ + steps);
+}
+
+Rect ButtonDialog::partRect(ButtonDialogHit part) const {
+    switch (part.part) {
+        case ButtonDialogPart::Item:
+            if (part.index >= 0 && part.index < static_cast<int>(items_.size())) {
+                const auto& r = items_[static_cast<std::size_t>(part.index)].rectangle;
+                return {r[0], r[1], r[2], r[3]};
+            }
+            return {};
+        case ButtonDialogPart::Key:
+            if (part.index >= 0 && part.index < static_cast<int>(keyboard_.keys.size())) {
+                return keyRect(keyboard_.keys[static_cast<std::size_t>(part.index)]);
+            }
+            return {};
+        default:
+            return buttonDialogPart(part.part, part.index);
+    }
 }
 
 }  // namespace tq58n::ui

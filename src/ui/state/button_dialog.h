@@ -114,6 +114,17 @@ public:
     bool move(Point at);
     ButtonDialogHit pressed() const { return pressed_; }
 
+    // Keyboard use: Tab and Shift+Tab walk the page's parts, Space acts on the focused one as
+    // a click does, the arrow keys move a focused slider by one step.
+    std::vector<ButtonDialogHit> focusOrder() const;
+    ButtonDialogHit focused() const { return focused_; }
+    void focusNext(bool backwards);
+    void setFocus(ButtonDialogHit part) { focused_ = part; }
+    ButtonDialogAction activate(ButtonDialogHit part);
+    void stepFocusedSlider(int steps);
+    // Where a part is drawn (and clicked).
+    Rect partRect(ButtonDialogHit part) const;
+
 private:
     void describe();
     void releaseKeys(const std::function<bool(const functions::KeyboardKey&)>& which);
@@ -135,6 +146,7 @@ private:
     int dpiX_ = 0;
     int dpiY_ = 0;
     ButtonDialogHit pressed_;
+    ButtonDialogHit focused_;
     std::optional<ButtonDialogResult> result_;
 };
 
