@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <system_error>
 
 #include "functions/button_names.h"
@@ -86,7 +87,14 @@ void ButtonDialogWindow::openFor(const ButtonDialogInput& input, Done done) {
     fillMacroList();
     showPage(ButtonPage::Mouse);
     if (parentWidget() != nullptr) {
-        move(parentWidget()->geometry().center() - rect().center());
+        // Centred on the window, but whole on its screen (the dialog is the taller one).
+        QPoint at = parentWidget()->geometry().center() - rect().center();
+        if (const QScreen* screen = parentWidget()->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+        }
+        move(at);
     }
     open();
     setFocus();
