@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
@@ -153,6 +154,7 @@ void TrayProgram::start() {
         if (lifecycle_.windowShown() == WindowAction::BringToFront) window_.bringToFront();
     }
     watchDescriptors();
+    if (parts_.focusService) startFocusService();
     session_->start();
 }
 
@@ -175,14 +177,43 @@ void TrayProgram::watchDescriptors() {
         foregroundNotifier_ =
             std::make_unique<QSocketNotifier>(foreground->fd(), QSocketNotifier::Read);
         QObject::connect(foregroundNotifier_.get(), &QSocketNotifier::activated, [this] {
-            // The windows are taken here; the profile changes on the device thread, in order.
-            for (const auto& window : parts_.foreground->takeChanges()) {
-                session_->post([this, window](app::OperationContext& context) {
-                    follower_.onForegroundWindow(window, context.model, context.sync);
-                });
-            }
+            const auto windows = parts_.foreground->takeChanges();
+            // Under Wayland the compositor tells the foreground; the X server sees only
+            // Xwayland's windows then.
+            if (focus_ && focus_->source() != FocusSource::X11) return;
+            for (const auto& window : windows) followForeground(window);
         });
     }
+}
+
+void TrayProgram::followForeground(const platform::ForegroundWindow& window) {
+    // The profile changes on the device thread, in the order the windows came.
+    session_->post([this, window](app::OperationContext& context) {
+        follower_.onForegroundWindow(window, context.model, context.sync);
+    });
+}
+
+void TrayProgram::startFocusService() {
+    const bool x11 = parts_.foreground != nullptr && parts_.foreground->available();
+    focus_ = std::make_unique<FocusService>(
+        FocusService::Handlers{
+            .focused =
+                [this](const platform::ForegroundWindow& window) { followForeground(window); },
+            .sourceChanged =
+                [this](FocusSource source) { window_.setFocusSource(focusSourceName(source)); },
+            .askToEnableExtension =
+                [this] {
+                    return QMessageBox::question(
+                               &window_, QStringLiteral("KALDOR TQ-58N"),
+                               QStringLiteral(
+                                   "Profiles that follow the program in front need the KALDOR "
+                                   "TQ-58N extension of GNOME Shell, which is not enabled. Enable "
+                                   "it now?")) == QMessageBox::Yes;
+                },
+        },
+        x11);
+    (void)focus_->start();
+    window_.setFocusSource(focusSourceName(focus_->source()));
 }
 
 bool TrayProgram::runUpgradeDialog() {

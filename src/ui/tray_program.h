@@ -18,6 +18,7 @@
 #include "app/quit_flag.h"
 #include "app/settings.h"
 #include "app/user_settings.h"
+#include "ui/focus_service.h"
 #include "ui/main_window.h"
 #include "ui/osd_window.h"
 #include "ui/qt_scheduler.h"
@@ -48,6 +49,8 @@ struct ProgramParts {
     std::function<platform::GlobalInputSourceResult()> inputSource = {};
     // The virtual mouse: the only one the stand-in firmware image may be programmed into.
     bool virtualMouse = false;
+    // The focus service on the session bus, for per-application switching under Wayland.
+    bool focusService = false;
 };
 
 class TrayProgram final : private app::ShellHost {
@@ -86,6 +89,9 @@ private:
     bool runUpgradeDialog();
     void endUpgradeWait();
     void watchDescriptors();
+    void startFocusService();
+    // A program came to the foreground: the profile linked to it becomes current.
+    void followForeground(const platform::ForegroundWindow& window);
 
     ProgramParts parts_;
     app::QuitFlag quit_;
@@ -108,6 +114,7 @@ private:
     std::unique_ptr<QSocketNotifier> hotplugNotifier_;
     std::unique_ptr<QSocketNotifier> channelNotifier_;
     std::unique_ptr<QSocketNotifier> foregroundNotifier_;
+    std::unique_ptr<FocusService> focus_;
     app::ForegroundFollower follower_;            // the device thread's
     std::unique_ptr<app::MouseSession> session_;  // after everything its threads use
     std::thread displayThread_;
