@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Regenerates docs/screenshots/*.png from the real windows: each page of the main window and
-# the restore question, in English and Japanese, at scale 1 and 2. Uses the build folder
-# "build" (made when missing) and the offscreen platform, so it needs no display.
+# Regenerates docs/screenshots/*.png from the real windows: each page of the main window, the
+# restore question, each page of the button dialog and the upgrade dialog, in English and
+# Japanese, at scale 1 and 2. Uses the build folder "build" (made when missing) and the
+# offscreen platform, so it needs no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

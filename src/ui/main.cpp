@@ -19,6 +19,7 @@
 #include "device/timer_thread_scheduler.h"
 #include "platform/acceleration_control.h"
 #include "platform/foreground_source.h"
+#include "platform/global_input_source.h"
 #include "platform/input_injector.h"
 #include "platform/instance_channel.h"
 #include "texts/language.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
             .foreground = foreground.get(),
             .injector = injector.injector.get(),
             .acceleration = acceleration.get(),
+            .inputSource = platform::makeSystemGlobalInputSource,
+            .virtualMouse = mouse->isVirtual(),
             .focusService = true,
         });
         tray.start();

@@ -60,7 +60,8 @@ MainWindow::MainWindow(const texts::TextTables& texts, const Skin& skin, WindowA
       skin_(skin),
       actions_(actions),
       state_(texts),
-      textDialog_(new TextDialogWindow(scheduler, texts, skin, this)) {
+      textDialog_(new TextDialogWindow(scheduler, texts, skin, this)),
+      buttonDialog_(new ButtonDialogWindow(texts, skin, this)) {
     setWindowTitle(QStringLiteral("KALDOR TQ-58N"));
     setWindowIcon(skin.icon());
     setFixedSize(static_cast<int>(kMainWindowWidth), static_cast<int>(kMainWindowHeight));
@@ -82,7 +83,7 @@ WindowFacts MainWindow::facts() const {
     f.busy = busy_;
     f.osd = osd_;
     f.disableAcceleration = disableAcceleration_;
-    f.textDialogVisible = textDialog_->isVisible();
+    f.textDialogVisible = textDialog_->isVisible() || buttonDialog_->isVisible();
     return f;
 }
 

@@ -12,6 +12,7 @@
 #include "device/connection.h"
 #include "device/scheduler.h"
 #include "texts/text_tables.h"
+#include "ui/button_dialog_window.h"
 #include "ui/skin.h"
 #include "ui/state/main_window_state.h"
 #include "ui/state/window_lifecycle.h"
@@ -48,6 +49,7 @@ public:
     const config::ConfigurationModel& model() const { return model_; }
     WindowFacts facts() const;
     TextDialogWindow& textDialog() { return *textDialog_; }
+    ButtonDialogWindow& buttonDialog() { return *buttonDialog_; }
     const texts::TextTables& texts() const { return texts_; }
 
     // Restores, raises, activates and redraws the window.
@@ -96,8 +98,9 @@ private:
     std::optional<double> progress_;
     std::string focusSource_;
     WindowLifecycle* lifecycle_ = nullptr;
-    QTimer toolTipTimer_;           // timer 7
-    TextDialogWindow* textDialog_;  // a child window
+    QTimer toolTipTimer_;               // timer 7
+    TextDialogWindow* textDialog_;      // a child window
+    ButtonDialogWindow* buttonDialog_;  // a child window
 };
 
 }  // namespace tq58n::ui

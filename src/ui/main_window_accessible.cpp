@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <map>
 
+#include "ui/button_dialog_accessible.h"
 #include "ui/main_window.h"
 #include "ui/state/accessibility.h"
 #include "ui/state/areas.h"
@@ -193,9 +194,10 @@ private:
 
 }  // namespace
 
-QAccessibleInterface* mainWindowAccessibleFactory(const QString&, QObject* object) {
+QAccessibleInterface* mainWindowAccessibleFactory(const QString& className, QObject* object) {
     if (auto* window = dynamic_cast<MainWindow*>(object)) return new MainWindowAccessible(window);
-    return nullptr;
+    // The windows' dialogs are drawn the same way.
+    return buttonDialogAccessibleFactory(className, object);
 }
 
 }  // namespace tq58n::ui

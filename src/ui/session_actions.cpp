@@ -7,6 +7,10 @@
 #include "app/injected_input.h"
 #include "app/shell_settings.h"
 #include "config/backup_restore.h"
+#include "config/config_layout.h"
+#include "macro/macro_file.h"
+#include "macro/macro_slot_lookup.h"
+#include "macro/mouse_macros.h"
 
 namespace tq58n::ui {
 
@@ -128,6 +132,58 @@ void SessionActions::applyAssignment(int profile, int button,
                                      functions::ButtonAssignment assignment) {
     edit([=](config::ConfigurationSync& sync) {
         sync.ApplyAssignment(profile, button, assignment);
+    });
+}
+
+void SessionActions::openButtonSettings(int profile, int button) {
+    // The window's copy of the model: the dialog opens at once, whatever the mouse is doing.
+    const config::ConfigurationModel& model = window_->model();
+    if (profile < 0 || profile >= config::layout::kProfileCount || button < 0 ||
+        button >= functions::kButtonCount) {
+        return;
+    }
+    ButtonDialogInput input{
+        .profile = profile, .button = button, .assignment = {}, .macroName = {}};
+    input.assignment = model.profiles[static_cast<std::size_t>(profile)]
+                           .buttons[static_cast<std::size_t>(button)]
+                           .assignment;
+    if (const auto slot = macro::slotRunBy(model.macroSlots, input.assignment)) {
+        input.macroName = model.macroSlots[static_cast<std::size_t>(*slot)].name;
+    }
+    window_->buttonDialog().openFor(input, [this](const ButtonDialogResult& result) {
+        if (result.end == ButtonDialogEnd::Ok) commitButtonSettings(result);
+    });
+}
+
+void SessionActions::commitButtonSettings(const ButtonDialogResult& result) {
+    session_->post([result](app::OperationContext& context) {
+        functions::ButtonAssignment assignment = result.assignment;
+        if (functions::isMacroType(assignment.type) && !result.macroFile.empty()) {
+            const int slot = config::layout::kButtonsPerProfile * result.profile + result.button;
+            const int freeBytes = context.model.read([&](const config::ConfigurationModel& m) {
+                return config::FreeMemory(m.macroSlots, m.memoryTop, slot);
+            });
+            auto file = macro::readMacroFileForButton(result.macroFile, freeBytes);
+            if (const auto* error = std::get_if<macro::MacroFileError>(&file)) {
+                context.events.showMessage(macro::macroFileErrorText(context.texts, *error), {});
+                return;
+            }
+            const macro::MacroFile& macroFile = std::get<macro::MacroFile>(file);
+            macro::MouseMacroMemory memory(
+                {context.commands, context.model, context.events, context.texts});
+            if (!memory.DownloadMacro(slot, assignment.type, macroFile.header.name,
+                                      macroFile.steps)) {
+                return;  // "Lack of space !!" was shown; the button keeps its function
+            }
+            const std::uint32_t entry =
+                context.model.read([&](const config::ConfigurationModel& m) {
+                    return m.macroSlots[static_cast<std::size_t>(slot)].entry;
+                });
+            assignment.p1 = static_cast<std::uint8_t>(entry & 0xFF);
+            assignment.p2 = static_cast<std::uint8_t>((entry >> 8) & 0xFF);
+            assignment.p3 = 0;
+        }
+        context.sync.ApplyAssignment(result.profile, result.button, assignment);
     });
 }
 

@@ -72,6 +72,11 @@ public:
     void setDisableAcceleration(bool on) override;
     void setApplicationEnabled(int profile, bool enabled) override;
     void chooseApplication(int profile) override;
+    void openButtonSettings(int profile, int button) override;
+
+    // The button settings dialog's OK: one operation on the device thread stores a picked macro
+    // file in the button's macro slot (its entry address goes into p1 and p2), then commits.
+    void commitButtonSettings(const ButtonDialogResult& result);
 
 private:
     using Edit = std::function<void(config::ConfigurationSync&)>;

@@ -50,7 +50,10 @@ void SessionBridge::showMessage(const std::string& text, const std::string& capt
 }
 
 void SessionBridge::closeEditors() {
-    post([this] { window_.textDialog().closeRequest(); });
+    post([this] {
+        window_.textDialog().closeRequest();
+        window_.buttonDialog().closeRequest();
+    });
 }
 
 void SessionBridge::bringToFront() {

@@ -9,6 +9,10 @@
 #include "app/app_display_name.h"
 #include "app/desktop_entries.h"
 #include "app/folders.h"
+#include "firmware/image_resource.h"
+#include "firmware/isp_programmer.h"
+#include "functions/keyboard_layout.h"
+#include "macro/macro_library.h"
 
 namespace tq58n::ui {
 
@@ -80,6 +84,7 @@ TrayProgram::TrayProgram(ProgramParts parts)
                 .displayName = desktopNamer()},
                parts_.settings),
       window_(parts_.texts, skin_, actions_, uiClock_),
+      upgrade_(new UpgradeWindow(parts_.texts, skin_, &window_)),
       display_(parts_.texts, skin_),
       surface_(display_),
       bridge_(window_, display_),
@@ -87,6 +92,12 @@ TrayProgram::TrayProgram(ProgramParts parts)
             {[this] { window_.bringToFront(); },
              [this](TrayCommand command) { trayCommand(command); }}) {
     window_.setLifecycle(&lifecycle_);
+    const std::filesystem::path programFolder = app::programFolder(
+        QApplication::applicationFilePath().toStdString(), TQ58N_SOURCE_DATA_DIR);
+    window_.buttonDialog().setKeyboard(
+        functions::LoadKeyboardLayout(programFolder / "keyboard.ini", parts_.texts));
+    window_.buttonDialog().setMacroLibrary(macro::LibraryRoot(parts_.settingsFiles.folder));
+    window_.buttonDialog().setInputSource(parts_.inputSource);
     app::InjectedInput* injected = nullptr;
     if (parts_.injector != nullptr) {
         pointer_ = std::make_unique<PointerFollower>();
@@ -106,6 +117,7 @@ TrayProgram::TrayProgram(ProgramParts parts)
         .display = &displayState_,
         .injected = injected,
         .hotplug = parts_.hotplug,
+        .upgradeDialog = [this](app::OperationContext&) { return runUpgradeDialog(); },
         .saveSettings = [this] { (void)actions_.saveSettings(); },
     });
     bridge_.attach(*session_);
@@ -118,6 +130,8 @@ TrayProgram::~TrayProgram() {
     // Nothing the device thread waits for may stay open: the dialogs end as cancelled.
     actions_.endDialogs();
     window_.textDialog().closeRequest();
+    window_.buttonDialog().closeRequest();
+    endUpgradeWait();
     if (injected_) injected_->wake();
     for (std::thread* worker : {&displayThread_, &tiltThread_, &touchThread_}) {
         if (worker->joinable()) worker->join();
@@ -202,6 +216,52 @@ void TrayProgram::startFocusService() {
     window_.setFocusSource(focusSourceName(focus_->source()));
 }
 
+bool TrayProgram::runUpgradeDialog() {
+    QPointer<UpgradeWindow> window = upgrade_;
+    QMetaObject::invokeMethod(
+        upgrade_,
+        [window] {
+            if (window) window->begin();
+        },
+        Qt::QueuedConnection);
+    firmware::IspProgrammer programmer(parts_.backend, parts_.sleeper);
+    UpgradeWindowView view(*upgrade_);
+    firmware::UpgradeSettings settings;
+    settings.virtualTarget = parts_.virtualMouse;
+    // The dialog's 1 ms polls are real time: the programming component's worker must get ahead
+    // between two of them, or the progress would look stalled.
+    const firmware::UpgradeResult result = firmware::runUpgrade(
+        {programmer, view, workerSleeper_, parts_.texts}, settings, firmware::ReadImageResource);
+    auto wait = std::make_shared<app::DialogWait>();
+    {
+        std::lock_guard lock(upgradeMutex_);
+        if (quit_.isSet()) return result.endedWithOk();
+        upgradeWait_ = wait;
+    }
+    QMetaObject::invokeMethod(
+        upgrade_,
+        [window, wait, text = view.message()] {
+            if (window) {
+                window->showOutcome(text, wait);
+            } else {
+                wait->finish(std::nullopt);
+            }
+        },
+        Qt::QueuedConnection);
+    (void)wait->wait([](int) {});
+    {
+        std::lock_guard lock(upgradeMutex_);
+        upgradeWait_.reset();
+    }
+    return result.endedWithOk();
+}
+
+void TrayProgram::endUpgradeWait() {
+    std::lock_guard lock(upgradeMutex_);
+    if (upgradeWait_) upgradeWait_->finish(std::nullopt);
+    upgrade_->closeRequest();
+}
+
 void TrayProgram::handleRequest(platform::InstanceRequest request) {
     app::handleInstanceRequest(request, quit_, *this);
     // Reload: the mouse was changed by another program, so its configuration is read again.
@@ -224,7 +284,9 @@ void TrayProgram::trayCommand(TrayCommand command) {
 
 void TrayProgram::closeEditors() {
     actions_.endDialogs();
+    endUpgradeWait();
     window_.textDialog().closeRequest();
+    window_.buttonDialog().closeRequest();
 }
 
 void TrayProgram::endMainLoop() {

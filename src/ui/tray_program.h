@@ -25,6 +25,7 @@
 #include "ui/session_actions.h"
 #include "ui/session_bridge.h"
 #include "ui/tray_icon.h"
+#include "ui/upgrade_window.h"
 
 namespace tq58n::ui {
 
@@ -44,6 +45,10 @@ struct ProgramParts {
     platform::ForegroundSource* foreground = nullptr;
     platform::InputInjector* injector = nullptr;
     platform::AccelerationControl* acceleration = nullptr;
+    // The keyboards and mice a macro is recorded from (the button dialog's Record).
+    std::function<platform::GlobalInputSourceResult()> inputSource = {};
+    // The virtual mouse: the only one the stand-in firmware image may be programmed into.
+    bool virtualMouse = false;
     // The focus service on the session bus, for per-application switching under Wayland.
     bool focusService = false;
 };
@@ -64,6 +69,7 @@ public:
 
     MainWindow& window() { return window_; }
     OsdWindow& display() { return display_; }
+    UpgradeWindow& upgradeWindow() { return *upgrade_; }
     TrayIcon& tray() { return tray_; }
     app::MouseSession& session() { return *session_; }
     const app::QuitFlag& quitFlag() const { return quit_; }
@@ -78,6 +84,10 @@ private:
     void reloadMacroLibrary() override;
 
     void trayCommand(TrayCommand command);
+    // The firmware-too-old flow's dialog, on the device thread: the upgrade runs there while the
+    // window shows its progress, then waits for the outcome's OK. Whether it ended with OK.
+    bool runUpgradeDialog();
+    void endUpgradeWait();
     void watchDescriptors();
     void startFocusService();
     // A program came to the foreground: the profile linked to it becomes current.
@@ -92,6 +102,9 @@ private:
     app::DisplayState displayState_;
     SessionActions actions_;
     MainWindow window_;
+    UpgradeWindow* upgrade_;  // a child of the window
+    std::mutex upgradeMutex_;
+    std::shared_ptr<app::DialogWait> upgradeWait_;
     OsdWindow display_;
     OsdSurface surface_;
     SessionBridge bridge_;

@@ -5,6 +5,9 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 #include <fstream>
 #include <sstream>
@@ -15,10 +18,14 @@
 #include "config/backup_file.h"
 #include "config/config_layout.h"
 #include "config/conversions.h"
+#include "device/command_set.h"
 #include "device/timer_thread_scheduler.h"
 #include "emulator/virtual_hid_backend.h"
+#include "macro/macro_file.h"
+#include "macro/macro_library.h"
 #include "platform/event_loop.h"
 #include "texts/language.h"
+#include "ui/skin_painter.h"
 #include "ui/state/controls.h"
 #include "ui/tray_program.h"
 
@@ -66,9 +73,16 @@ std::string readFile(const std::filesystem::path& path) {
     return all.str();
 }
 
+// The request as the program builds it; the link adds the checksum in the last byte.
+bool sameRequest(const std::vector<std::uint8_t>& sent, const device::FeatureReport& request) {
+    return sent.size() == request.size() &&
+           std::equal(request.begin(), request.end() - 1, sent.begin());
+}
+
 // One running program over one virtual mouse; the user's files in a folder of its own.
 struct Program {
-    Program() {
+    explicit Program(emulator::VirtualMouseConfig config = {})
+        : mouse(std::make_shared<emulator::VirtualMouse>(config)) {
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
@@ -86,6 +100,7 @@ struct Program {
             .makerVendorId = build::kMakerVendorId,
             .hotplug = hotplug.get(),
             .foreground = &foreground,
+            .virtualMouse = true,
         });
         program->start();
     }
@@ -96,11 +111,25 @@ struct Program {
                window().facts().modelRevision > 0;
     }
     void goToPage(int page) { click(toQt(controlPlace(page).rect).center()); }
+    ButtonDialogWindow& dialog() { return window().buttonDialog(); }
+    void clickDialog(QPointF at) { QTest::mouseClick(&dialog(), Qt::LeftButton, {}, at.toPoint()); }
+    // The button's four bytes in the mouse's memory (profile 0).
+    functions::ButtonAssignment buttonBytes(int button) const {
+        const auto at = [&](std::uint32_t base) {
+            return mouse->peek(base + static_cast<std::uint32_t>(button));
+        };
+        return {at(48), at(64), at(80), at(96)};
+    }
+    bool sent(const device::FeatureReport& request) {
+        const auto requests = mouse->traffic().requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const auto& r) { return sameRequest(r, request); });
+    }
 
     QTemporaryDir home;
     std::unique_ptr<app::UserSettings> files;
     texts::TextTables texts;
-    std::shared_ptr<emulator::VirtualMouse> mouse = std::make_shared<emulator::VirtualMouse>();
+    std::shared_ptr<emulator::VirtualMouse> mouse;
     emulator::VirtualHidBackend backend{false};
     std::string path;
     std::unique_ptr<platform::HotplugSource> hotplug;
@@ -123,6 +152,11 @@ private slots:
     void theProfileFollowsTheForegroundProgram();
     void anApplicationIsChosenAndNamedForAProfile();
     void otherInstancesBringTheWindowAndEndTheProgram();
+    void theButtonDialogCommitsWhatItShows_data();
+    void theButtonDialogCommitsWhatItShows();
+    void aLibraryMacroIsStoredInTheMouseThenAssigned();
+    void unpluggingClosesTheButtonDialogAsCancelled();
+    void aTooOldMouseIsUpgradedFromTheWindow();
 };
 
 void ProgramTest::theWindowShowsTheMouseAndClicksReachIt() {
@@ -272,6 +306,207 @@ void ProgramTest::otherInstancesBringTheWindowAndEndTheProgram() {
     QVERIFY(ended);
     QVERIFY(p.program->quitFlag().isSet());
     QVERIFY(!p.window().textDialog().isVisible());
+}
+
+namespace {
+
+constexpr int kRightClick = 1;
+const QPointF kRightClickHotSpot(618, 180);
+
+QPointF centreOf(const Rect& r) {
+    return toQt(r).center();
+}
+
+// One step of the user in the button dialog: "tab N", "key NAME" (the left Ctrl is "key Ctrl";
+// media keys by their label), "item NAME", "dragX end", or a button: "ok", "cancel",
+// "default".
+void doStep(Program& p, const QString& step) {
+    ButtonDialogWindow& d = p.dialog();
+    const QString what = step.section(' ', 0, 0);
+    const QString name = step.section(' ', 1);
+    if (what == "tab") {
+        p.clickDialog(centreOf(buttonDialogTab(name.toInt())));
+    } else if (what == "key") {
+        const auto& keys = d.state().keyboard().keys;
+        const auto found = std::find_if(keys.begin(), keys.end(), [&](const auto& key) {
+            return qs(key.name) == name && (name != "Ctrl" || key.modify == 0x01);
+        });
+        QVERIFY2(found != keys.end(), qPrintable(step));
+        p.clickDialog(centreOf(keyRect(*found)));
+    } else if (what == "item") {
+        const auto& items = d.state().items();
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const auto& item) { return qs(item.name) == name; });
+        QVERIFY2(found != items.end() && found->visible != 0, qPrintable(step));
+        const auto& r = found->rectangle;
+        p.clickDialog(centreOf({r[0], r[1], r[2], r[3]}));
+    } else if (what == "dragX") {
+        const Rect track = dpiTrack(ButtonDialogPart::SliderX);
+        const QPoint start = centreOf(track).toPoint();
+        QTest::mousePress(&d, Qt::LeftButton, {}, start);
+        for (int x = start.x(); x <= static_cast<int>(track.right()) + 30; x += 50) {
+            QTest::mouseMove(&d, QPoint(x, start.y()));
+        }
+        QTest::mouseRelease(&d, Qt::LeftButton, {},
+                            QPoint(static_cast<int>(track.right()) + 30, start.y()));
+    } else {
+        const ButtonDialogPart part = what == "ok"       ? ButtonDialogPart::Ok
+                                      : what == "cancel" ? ButtonDialogPart::Cancel
+                                                         : ButtonDialogPart::Default;
+        p.clickDialog(centreOf(buttonDialogPart(part)));
+    }
+}
+
+}  // namespace
+
+void ProgramTest::theButtonDialogCommitsWhatItShows_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<functions::ButtonAssignment>("stored");
+    QTest::addColumn<QString>("text");
+    using A = functions::ButtonAssignment;
+    QTest::newRow("Ctrl then A") << QStringList{"tab 1", "key Ctrl", "key A", "ok"}
+                                 << A{5, 0x01, 4, 0} << "Ctrl + A";
+    QTest::newRow("A again releases it")
+        << QStringList{"tab 1", "key Ctrl", "key A", "key A", "ok"} << A{5, 0x01, 0, 0} << "Ctrl";
+    QTest::newRow("a media key after a letter")
+        << QStringList{"tab 1", "key A", "key Mute", "ok"} << A{6, 0xE2, 0, 0} << "Mute";
+    QTest::newRow("DPI firekey with X dragged to the end")
+        << QStringList{"item DPI firekey", "dragX end", "ok"} << A{15, 200, 8, 0}
+        << "DPI firekey [X:10000 , Y:400]";
+    QTest::newRow("an advanced function")
+        << QStringList{"tab 2", "item No function", "ok"} << A{1, 0, 0, 0} << "No function";
+    // Default commits type 0: the commit asks the mouse for the factory function.
+    QTest::newRow("Default") << QStringList{"tab 1", "key A", "default"} << A{4, 2, 0, 0}
+                             << "Right click";
+}
+
+void ProgramTest::theButtonDialogCommitsWhatItShows() {
+    QFETCH(QStringList, steps);
+    QFETCH(functions::ButtonAssignment, stored);
+    QFETCH(QString, text);
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    // Another function first, so that Default has something to undo.
+    p.program->session().run([](app::OperationContext& context) {
+        context.sync.ApplyAssignment(0, kRightClick, {functions::type::kMouse, 4, 0, 0});
+    });
+    QTRY_COMPARE(p.window().model().profiles[0].buttons[kRightClick].assignment.p1, 4);
+    p.click(kRightClickHotSpot);
+    QTRY_VERIFY(p.dialog().isVisible());
+    QCOMPARE(p.dialog().state().button(), kRightClick);
+    p.mouse->traffic().clear();
+    for (const QString& step : steps) doStep(p, step);
+    QTRY_VERIFY(!p.dialog().isVisible());
+    QTRY_COMPARE(p.buttonBytes(kRightClick), stored);
+    QTRY_COMPARE(qs(p.window().model().profiles[0].buttons[kRightClick].text), text);
+    QVERIFY(p.sent(device::request::applyButtons()));
+    QCOMPARE(p.sent(device::request::readButtonDefault(kRightClick)), steps.last() == "default");
+
+    // Cancel writes nothing.
+    p.click(kRightClickHotSpot);
+    QTRY_VERIFY(p.dialog().isVisible());
+    p.mouse->traffic().clear();
+    for (const QString& step : steps.mid(0, steps.size() - 1)) doStep(p, step);
+    doStep(p, "cancel");
+    QTRY_VERIFY(!p.dialog().isVisible());
+    p.program->session().waitIdle();
+    QVERIFY(p.mouse->traffic().requests().empty());
+    QCOMPARE(p.buttonBytes(kRightClick), stored);
+}
+
+void ProgramTest::aLibraryMacroIsStoredInTheMouseThenAssigned() {
+    Program p;
+    const std::filesystem::path library = macro::LibraryRoot(p.files->folder);
+    std::filesystem::create_directories(library);
+    const macro::MacroSteps steps{{2, {macro::code::kKeyDown, 0x04}, 0},
+                                  {2, {macro::code::kKeyUp, 0x04}, 0}};
+    QVERIFY(!macro::writeMacroFile(library / "burst.mf", "Burst", functions::type::kMacroLoop,
+                                   steps, 1'700'000'000));
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+
+    struct Case {
+        int button;
+        std::uint8_t type;  // the wheel's buttons run macros once only
+    };
+    for (const Case c : {Case{kRightClick, functions::type::kMacroLoop},
+                         Case{functions::kScrollUpButton, functions::type::kMacroOnce}}) {
+        p.window().carryOut(Intent{intent::OpenButtonSettings{0, c.button}});
+        QTRY_VERIFY(p.dialog().isVisible());
+        doStep(p, "tab 3");
+        QListWidget& list = p.dialog().macroList();
+        QVERIFY(list.isVisible());
+        const auto rows = list.findItems(QStringLiteral("Burst"), Qt::MatchEndsWith);
+        QCOMPARE(rows.size(), 1);
+        list.setCurrentItem(rows.front());
+        QCOMPARE(p.dialog().state().macroFile(), (library / "burst.mf").string());
+        p.mouse->traffic().clear();
+        doStep(p, "ok");
+
+        const int slot = c.button;  // profile 0
+        QTRY_VERIFY(p.window().model().macroSlots[slot].used());
+        const std::uint32_t entry = p.window().model().macroSlots[slot].entry;
+        QVERIFY(entry >= 0x400);
+        QTRY_COMPARE(p.buttonBytes(c.button),
+                     (functions::ButtonAssignment{c.type, static_cast<std::uint8_t>(entry & 0xFF),
+                                                  static_cast<std::uint8_t>(entry >> 8), 0}));
+        // Stored first, then assigned: the macro's data reached the mouse before the type byte.
+        const auto requests = p.mouse->traffic().requests();
+        const auto typeWrite =
+            device::request::writeMemoryByte(static_cast<std::uint16_t>(48 + c.button), c.type);
+        const auto at = std::find_if(requests.begin(), requests.end(),
+                                     [&](const auto& r) { return sameRequest(r, typeWrite); });
+        QVERIFY(at != requests.end());
+        const auto staged = std::find_if(requests.begin(), at, [](const auto& r) {
+            return r.size() > 1 && r[1] == device::request::commitStagedData(0x400, 1)[1];
+        });
+        QVERIFY(staged != at);
+    }
+}
+
+void ProgramTest::unpluggingClosesTheButtonDialogAsCancelled() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    const functions::ButtonAssignment before = p.buttonBytes(kRightClick);
+    p.click(kRightClickHotSpot);
+    QTRY_VERIFY(p.dialog().isVisible());
+    doStep(p, "tab 1");
+    doStep(p, "key A");
+    p.mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!p.dialog().isVisible(), 2000);
+    QCOMPARE(p.dialog().state().result()->end, ButtonDialogEnd::Cancel);
+    p.mouse->plug();
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    p.program->session().waitIdle();
+    QCOMPARE(p.buttonBytes(kRightClick), before);
+}
+
+void ProgramTest::aTooOldMouseIsUpgradedFromTheWindow() {
+    emulator::VirtualMouseConfig old;
+    old.firmwareVersion = 24;
+    Program p(old);
+    // The flow's notice first ("New firmware available ..."): its OK starts the upgrade.
+    QMessageBox* notice = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((notice = p.window().findChild<QMessageBox*>()) != nullptr, 5000);
+    QVERIFY(notice->text().startsWith(qs(p.texts.upgradeStr[0]).left(20)));
+    notice->button(QMessageBox::Ok)->click();
+
+    UpgradeWindow& upgrade = p.program->upgradeWindow();
+    QTRY_VERIFY(upgrade.isVisible());
+    int highest = 0;
+    const auto finished = [&] {
+        highest = std::max(highest, upgrade.progress());
+        return upgrade.outcomeShown();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(finished(), 30000);
+    QVERIFY2(highest > 0, qPrintable(upgrade.text()));
+    QCOMPARE(upgrade.progress(), 100);
+    QCOMPARE(upgrade.text(), QStringLiteral("Upgrade finish."));
+    QTest::mouseClick(&upgrade, Qt::LeftButton, {}, upgrade.okRect().center().toPoint());
+    QTRY_VERIFY(!upgrade.isVisible());
+    // The search that follows loads the mouse with its new firmware.
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 10000);
+    QVERIFY(p.window().facts().mouse->firmwareVersion > 24);
+    QCOMPARE(p.window().facts().mouse->firmwareVersion, p.mouse->firmwareVersion());
 }
 
 }  // namespace tq58n::ui

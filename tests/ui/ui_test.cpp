@@ -3,19 +3,24 @@
 // tray icon and the on-screen display.
 
 #include <QDir>
+#include <QListWidget>
 #include <QMimeData>
 #include <QtTest>
 #include <thread>
 
 #include "device/scheduler.h"
 #include "functions/describe_assignment.h"
+#include "functions/keyboard_layout.h"
+#include "macro/macro_file.h"
 #include "texts/language.h"
 #include "ui/drag_format.h"
 #include "ui/main_window.h"
 #include "ui/main_window_accessible.h"
 #include "ui/osd_window.h"
+#include "ui/skin_painter.h"
 #include "ui/state/controls.h"
 #include "ui/tray_icon.h"
+#include "ui/upgrade_window.h"
 
 namespace tq58n::ui {
 namespace {
@@ -186,6 +191,32 @@ QPointF centre(const Rect& r) {
     return toQt(r).center();
 }
 
+// The button dialog of the harness's window on the shipped keyboard and a small macro library,
+// open for G2 (button 10) set to a DPI firekey, on one page with something chosen there.
+ButtonDialogWindow& openButtonDialog(Harness& h, const QTemporaryDir& library, int page) {
+    ButtonDialogWindow& d = h.window.buttonDialog();
+    d.setKeyboard(functions::LoadKeyboardLayout(TQ58N_DATA_DIR "/keyboard.ini", h.texts));
+    const macro::MacroSteps steps{{2, {macro::code::kKeyDown, 0x04}, 0}};
+    for (const char* name : {"Burst fire", "Reload"}) {
+        (void)macro::writeMacroFile(library.filePath(QString(name) + ".mf").toStdString(), name, 9,
+                                    steps, 1'700'000'000);
+    }
+    d.setMacroLibrary(library.path().toStdString());
+    d.openFor({.profile = 0, .button = 10, .assignment = {15, 8, 8, 0}, .macroName = {}}, nullptr);
+    if (!QTest::qWaitForWindowExposed(&d)) qWarning("button dialog not exposed");
+    const auto click = [&](QPointF at) { QTest::mouseClick(&d, Qt::LeftButton, {}, at.toPoint()); };
+    click(centre(buttonDialogTab(page)));
+    if (page == 1) {
+        const auto& keys = d.state().keyboard().keys;
+        for (const auto& key : keys) {
+            if (key.modify == 0x01 || key.name == "A") click(centre(keyRect(key)));
+        }
+    }
+    if (page == 3) d.macroList().setCurrentRow(0);
+    QTest::mouseMove(&d, QPoint(400, 12));
+    return d;
+}
+
 }  // namespace
 
 class UiTest : public QObject {
@@ -211,6 +242,15 @@ private slots:
     void assistiveTechnologySeesAndPressesTheDrawnElements();
     void theProgressBarFillsWithTheFraction();
     void screenshots();
+    void eachButtonDialogPageLooksAsItsReference_data();
+    void eachButtonDialogPageLooksAsItsReference();
+    void aBrokenKeyboardFileDrawsWhatItCan();
+    void theUpgradeDialogLooksAsItsReference();
+    void importingAMacroFileTakesItOrSaysWhatIsWrong_data();
+    void importingAMacroFileTakesItOrSaysWhatIsWrong();
+    void aRecordedMacroGoesToTheLibraryAndOnTheButton();
+    void recordSaysWhyWhenTheInputCannotBeRead();
+    void theButtonDialogWorksByKeyboardAndAssistiveTechnology();
 };
 
 void UiTest::clicksAtTheWindowsCoordinatesAskForTheirOperation_data() {
@@ -519,7 +559,247 @@ void UiTest::screenshots() {
         h.goToPage(2);
         h.click(centre(controlPlace(control::kRestore).rect));
         QVERIFY(h.window.textDialog().grab().save(dir + "/question-" + suffix));
+        h.window.textDialog().closeRequest();
+        const char* dialogPages[] = {"button-mouse", "button-keyboard", "button-advanced",
+                                     "button-macro"};
+        for (int page = 0; page < 4; ++page) {
+            QTemporaryDir library;
+            ButtonDialogWindow& d = openButtonDialog(h, library, page);
+            QVERIFY(d.grab().save(dir + "/" + dialogPages[page] + "-" + suffix));
+            d.closeRequest();
+        }
+        UpgradeWindow upgrade(h.texts, h.skin);
+        upgrade.begin();
+        upgrade.setProgress(40);
+        QVERIFY(upgrade.grab().save(dir + "/upgrade-" + suffix));
+        upgrade.closeRequest();
     }
+}
+
+void UiTest::eachButtonDialogPageLooksAsItsReference_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("page");
+    QTest::newRow("button-dialog-mouse-en") << 1033 << 0;
+    QTest::newRow("button-dialog-keyboard-en") << 1033 << 1;
+    QTest::newRow("button-dialog-advanced-en") << 1033 << 2;
+    QTest::newRow("button-dialog-macro-en") << 1033 << 3;
+    QTest::newRow("button-dialog-keyboard-ja") << 1041 << 1;
+}
+
+void UiTest::eachButtonDialogPageLooksAsItsReference() {
+    QFETCH(int, language);
+    QFETCH(int, page);
+    Harness h(language);
+    QTemporaryDir library;
+    ButtonDialogWindow& d = openButtonDialog(h, library, page);
+    QVERIFY(matchesReference(d.grab().toImage(), QString::fromLatin1(QTest::currentDataTag())));
+    d.closeRequest();
+}
+
+void UiTest::aBrokenKeyboardFileDrawsWhatItCan() {
+    Harness h;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("keyboard.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[SET]\nscale=abc\nx=-5\n"
+        "[KEY 1]\nname=Wide\nx=99999\ny=-3\nwidth=-40\nheight=zz\ncode=4\n"
+        "[KEY 3]\nname=\\n\\n\nwidth=40\nheight=40\nhwcode=9999\nmodify=255\n"
+        "[KEY 9]\nchwcode=65535\nwidth=10\nheight=10\n"
+        "[KEY 12\nname=cut");
+    file.close();
+    ButtonDialogWindow& d = h.window.buttonDialog();
+    d.setKeyboard(
+        functions::LoadKeyboardLayout(dir.filePath("keyboard.ini").toStdString(), h.texts));
+    d.openFor({.profile = 0, .button = 3, .assignment = {4, 2, 0, 0}, .macroName = {}}, nullptr);
+    QTest::mouseClick(&d, Qt::LeftButton, {}, centre(buttonDialogTab(1)).toPoint());
+    QVERIFY(!d.grab().isNull());
+    for (const auto& key : d.state().keyboard().keys) {
+        QTest::mouseClick(&d, Qt::LeftButton, {}, centre(keyRect(key)).toPoint());
+        (void)d.grab();
+    }
+    QVERIFY(d.isVisible());
+    d.closeRequest();
+}
+
+void UiTest::theUpgradeDialogLooksAsItsReference() {
+    const texts::TextTables texts = textsFor(1033);
+    const Skin skin(Skin::pinnedFamilies());
+    UpgradeWindow upgrade(texts, skin);
+    upgrade.begin();
+    upgrade.setRange(100);
+    upgrade.setProgress(40);
+    QVERIFY(matchesReference(upgrade.grab().toImage(), QStringLiteral("upgrade-running-en")));
+    auto wait = std::make_shared<app::DialogWait>();
+    upgrade.showOutcome("Upgrade finish.", wait);
+    upgrade.setProgress(100);
+    QVERIFY(matchesReference(upgrade.grab().toImage(), QStringLiteral("upgrade-finished-en")));
+    // OK ends the dialog and the device thread's wait.
+    QTest::mouseClick(&upgrade, Qt::LeftButton, {}, upgrade.okRect().center().toPoint());
+    QVERIFY(!upgrade.isVisible());
+    QCOMPARE(wait->wait([](int) {}), std::optional<int>(1));
+}
+
+void UiTest::importingAMacroFileTakesItOrSaysWhatIsWrong_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<QString>("message");     // empty: the macro is taken
+    const texts::TextTables texts = textsFor(1033);
+    const auto text = [&](macro::MacroFileError error) {
+        return qs(macro::macroFileErrorText(texts, error));
+    };
+    QTest::newRow("missing") << QByteArray() << text(macro::MacroFileError::Unreadable);
+    QTest::newRow("another format")
+        << QByteArray("_@_XX9.9_ not a macro at all") << text(macro::MacroFileError::InvalidFormat);
+    QTest::newRow("cut short") << QByteArray("cut") << text(macro::MacroFileError::Damaged);
+    QTest::newRow("a macro file") << QByteArray("write") << QString();
+}
+
+void UiTest::importingAMacroFileTakesItOrSaysWhatIsWrong() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    Harness h;
+    QTemporaryDir library;
+    QTemporaryDir outside;
+    ButtonDialogWindow& d = openButtonDialog(h, library, 3);
+    const QString path = outside.filePath("picked.mf");
+    if (content == "write" || content == "cut") {
+        const macro::MacroSteps steps{{2, {macro::code::kKeyDown, 0x05}, 0}};
+        QVERIFY(!macro::writeMacroFile(path.toStdString(), "Picked", 10, steps, 1'700'000'000));
+        if (content == "cut") QVERIFY(QFile::resize(path, QFileInfo(path).size() - 1));
+    } else if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QStringList told;
+    d.setNotice([&](const QString& text) { told << text; });
+    d.setFileChooser([&](bool save, const QString&) { return save ? QString() : path; });
+    const std::string before = d.state().macroFile();
+    QTest::mouseClick(&d, Qt::LeftButton, {},
+                      centre(buttonDialogPart(ButtonDialogPart::Import)).toPoint());
+    if (message.isEmpty()) {
+        QCOMPARE(told, QStringList());
+        QCOMPARE(d.state().macroFile(), path.toStdString());
+        QCOMPARE(d.state().macroName(), std::string("Picked"));
+        QCOMPARE(d.state().assignment().type, 10);
+    } else {
+        QCOMPARE(told, QStringList{message});
+        QCOMPARE(d.state().macroFile(), before);
+    }
+    d.closeRequest();
+}
+
+namespace {
+
+// Global input that the test hands to the recording itself.
+struct FedInput final : platform::GlobalInputSource {
+    int fd() const override { return -1; }
+    std::vector<platform::GlobalInput> takeInput() override { return {}; }
+    std::optional<platform::DesktopPoint> cursorPosition() override { return std::nullopt; }
+};
+
+platform::KeyInput key(std::uint8_t makeCode, bool pressed) {
+    return {.makeCode = makeCode,
+            .extended = false,
+            .scanCode = makeCode,
+            .windowsVirtualKey = 0,
+            .pressed = pressed,
+            .autoRepeat = false};
+}
+
+}  // namespace
+
+void UiTest::aRecordedMacroGoesToTheLibraryAndOnTheButton() {
+    Harness h;
+    QTemporaryDir library;
+    ButtonDialogWindow& d = openButtonDialog(h, library, 3);  // "Burst fire", loop mode
+    d.setInputSource([] {
+        return platform::GlobalInputSourceResult{std::make_unique<FedInput>(), {}};
+    });
+    const QPoint record = centre(buttonDialogPart(ButtonDialogPart::Record)).toPoint();
+    QTest::mouseClick(&d, Qt::LeftButton, {}, record);
+    QVERIFY(d.recording() != nullptr && d.recording()->active());
+    QVERIFY(d.recordMessage().contains("F10"));
+
+    constexpr std::uint8_t kF10 = 68;
+    constexpr std::uint8_t kA = 30;
+    for (const platform::KeyInput& input :
+         {key(kF10, false), key(kA, true), key(kA, false), key(kF10, true)}) {
+        d.recording()->feed(input);
+    }
+    QVERIFY(!d.recording()->active());
+    const std::string file = d.state().macroFile();
+    QVERIFY(QString::fromStdString(file).startsWith(library.path() + "/macro_"));
+    QCOMPARE(d.state().assignment().type, 9);
+    const auto read = macro::readMacroFile(file);
+    QVERIFY(std::holds_alternative<macro::MacroFile>(read));
+    std::vector<std::pair<int, int>> keys;  // code, usage
+    for (const auto& step : std::get<macro::MacroFile>(read).steps) {
+        if (step.code[0] == macro::code::kKeyDown || step.code[0] == macro::code::kKeyUp) {
+            keys.emplace_back(step.code[0], step.code[1]);
+        }
+    }
+    QCOMPARE(keys, (std::vector<std::pair<int, int>>{{macro::code::kKeyDown, 4},
+                                                     {macro::code::kKeyUp, 4}}));
+    // The new macro is in the list, chosen.
+    QVERIFY(d.macroList().currentItem() != nullptr);
+    QVERIFY(d.macroList().currentItem()->text().endsWith(
+        QString::fromStdString(d.state().macroName())));
+    d.closeRequest();
+}
+
+void UiTest::recordSaysWhyWhenTheInputCannotBeRead() {
+    Harness h;
+    QTemporaryDir library;
+    ButtonDialogWindow& d = openButtonDialog(h, library, 3);
+    const QString why = QStringLiteral("Cannot read the keyboards and mice under /dev/input.");
+    d.setInputSource([&] { return platform::GlobalInputSourceResult{nullptr, why.toStdString()}; });
+    QStringList told;
+    d.setNotice([&](const QString& text) { told << text; });
+    QTest::mouseClick(&d, Qt::LeftButton, {},
+                      centre(buttonDialogPart(ButtonDialogPart::Record)).toPoint());
+    QCOMPARE(told, QStringList{why});
+    QVERIFY(d.recording() == nullptr);
+    QVERIFY(d.isVisible());
+    d.closeRequest();
+}
+
+void UiTest::theButtonDialogWorksByKeyboardAndAssistiveTechnology() {
+    Harness h;
+    QTemporaryDir library;
+    ButtonDialogWindow& d = openButtonDialog(h, library, 0);
+    std::optional<ButtonDialogResult> result;
+    d.openFor({.profile = 0, .button = 3, .assignment = {4, 16, 0, 0}, .macroName = {}},
+              [&](const ButtonDialogResult& r) { result = r; });
+    d.activateWindow();
+    d.setFocus();
+
+    // Assistive technology sees the drawn parts by name and presses them.
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&d);
+    QVERIFY(dialog != nullptr);
+    QAccessibleInterface* rightClick = nullptr;
+    QStringList names;
+    for (int i = 0; i < dialog->childCount(); ++i) {
+        QAccessibleInterface* child = dialog->child(i);
+        names << child->text(QAccessible::Name);
+        if (child->text(QAccessible::Name) == "Right click") rightClick = child;
+    }
+    QVERIFY2(names.contains("Keyboard") && names.contains("OK"), qPrintable(names.join(", ")));
+    QVERIFY(rightClick != nullptr);
+    QCOMPARE(rightClick->role(), QAccessible::Button);
+    rightClick->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(rightClick->state().checked);
+    QCOMPARE(d.state().assignment(), (functions::ButtonAssignment{4, 2, 0, 0}));
+
+    // The keyboard: Shift+Tab from the start reaches Cancel, once more OK; Space presses it.
+    QTest::keyClick(&d, Qt::Key_Backtab);
+    QTest::keyClick(&d, Qt::Key_Backtab);
+    QCOMPARE(d.state().focused().part, ButtonDialogPart::Ok);
+    QTest::keyClick(&d, Qt::Key_Space);
+    QVERIFY(result.has_value());
+    QCOMPARE(result->end, ButtonDialogEnd::Ok);
+    QCOMPARE(result->assignment, (functions::ButtonAssignment{4, 2, 0, 0}));
+    QVERIFY(!d.isVisible());
 }
 
 }  // namespace tq58n::ui
