@@ -1,6 +1,7 @@
 // tq58nctl: every device operation of the KALDOR TQ-58N from the command line.
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <iostream>
 #include <string_view>
 
@@ -23,6 +24,18 @@ int main(int argc, char** argv) {
     virtualOption->option_text("[=STATE]");
     app.add_flag("--trace", options.trace, "Print every feature report on standard error");
     app.add_flag("--json", options.json, "Machine-readable output");
+    app.add_flag("--no-cache", options.noCache,
+                 "Ask the mouse for every factory default instead of using the cache");
+    long long transferUs = 0;
+    long long busyUs = 0;
+    app.add_option("--virtual-transfer-us", transferUs,
+                   "Virtual mouse: microseconds each feature report takes on the wire (default 0)")
+        ->check(CLI::Range(0LL, 1000000LL))
+        ->option_text("US");
+    app.add_option("--virtual-busy-us", busyUs,
+                   "Virtual mouse: microseconds it stays busy after a request (default 0)")
+        ->check(CLI::Range(0LL, 1000000LL))
+        ->option_text("US");
     int language = 0;
     auto* languageOption = app.add_option(
         "--language", language,
@@ -52,6 +65,7 @@ int main(int argc, char** argv) {
     }
 
     options.virtualMouse = virtualOption->count() > 0;
+    options.wireTiming = {std::chrono::microseconds(transferUs), std::chrono::microseconds(busyUs)};
     if (languageOption->count() > 0) options.language = language;
     // The flag takes its STATE only in the --virtual-mouse=STATE spelling, so that a verb that
     // follows it is never taken for a file name.

@@ -50,13 +50,12 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
                                        bool requireState) {
     std::unique_ptr<Session> session(new Session(reporter));
     session->texts_ = userTexts(options.language);
+    session->wireTiming_ = options.wireTiming;
     if (options.virtualMouse) {
         session->virtual_ = true;
         if (options.statePath.empty()) {
             session->virtualMouse_ = std::make_shared<emulator::VirtualMouse>();
-            auto backend = std::make_unique<emulator::VirtualHidBackend>();
-            session->virtualPath_ = backend->addMouse(session->virtualMouse_);
-            session->base_ = std::move(backend);
+            session->base_ = session->virtualBackendFor(session->virtualMouse_);
         } else if (!session->attachVirtualMouse(options.statePath, requireState, error)) {
             return nullptr;
         }
@@ -64,9 +63,19 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
         session->base_ = platform::makeSystemHidBackend();
     }
     session->backend_ = session->base_.get();
+    device::Sleeper* sleeper = &session->sleeper_;
     if (options.trace) {
         session->trace_ = std::make_unique<TraceBackend>(*session->base_, std::cerr);
+        session->traceSleeper_ =
+            std::make_unique<TraceSleeper>(session->sleeper_, *session->trace_);
         session->backend_ = session->trace_.get();
+        sleeper = session->traceSleeper_.get();
+        if (const auto timing = session->wireTiming_;
+            session->virtualMouse_ && timing != emulator::WireTiming{}) {
+            session->trace_->writeLine("# virtual mouse: " + pauseText(timing.transfer) +
+                                       " per feature report, busy " + pauseText(timing.busy) +
+                                       " after a request");
+        }
     }
 
     device::Scheduler* scheduler = &session->scheduler_;
@@ -91,7 +100,7 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
     }
     session->mouse_ = std::make_unique<app::MouseSession>(app::SessionParts{
         .backend = *session->backend_,
-        .sleeper = session->sleeper_,
+        .sleeper = *sleeper,
         .scheduler = *scheduler,
         .texts = session->texts_,
         .events = *events,
@@ -100,6 +109,15 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
         .lockWait = lockWaitFor("the mouse"),
         .hotplug = session->hotplug_.get(),
     });
+    if (!options.noCache) {
+        if (auto folder = app::defaultsCacheFolder(app::processEnvironment())) {
+            session->defaultsCache_ = std::make_unique<app::DefaultsCacheFiles>(*folder);
+            (void)session->mouse_->run(
+                [cache = session->defaultsCache_.get()](app::OperationContext& context) {
+                    context.sync.setDefaultsCache(cache);
+                });
+        }
+    }
     return session;
 }
 
@@ -163,9 +181,7 @@ bool Session::serveVirtualMouse(const std::string& statePath, bool requireState,
     // could not keep.
     if (error = files::writeProblem(statePath); !error.empty()) return false;
     statePath_ = statePath;
-    auto backend = std::make_unique<emulator::VirtualHidBackend>();
-    virtualPath_ = backend->addMouse(virtualMouse_);
-    base_ = std::move(backend);
+    base_ = virtualBackendFor(virtualMouse_);
     // The mouse is served untraced: each process traces its own reports.
     platform::BackendServerResult served = platform::serveBackend(
         *base_, statePath + ".sock",
@@ -176,7 +192,20 @@ bool Session::serveVirtualMouse(const std::string& statePath, bool requireState,
     return true;
 }
 
-Session::~Session() = default;
+std::unique_ptr<device::HidBackend> Session::virtualBackendFor(
+    const std::shared_ptr<emulator::VirtualMouse>& mouse) {
+    mouse->setTiming(wireTiming_);
+    auto backend = std::make_unique<emulator::VirtualHidBackend>();
+    backend->setWireSleeper(sleeper_);
+    virtualPath_ = backend->addMouse(mouse);
+    return backend;
+}
+
+Session::~Session() {
+    // The device thread ends first, so that no report follows the summary.
+    mouse_.reset();
+    if (trace_) trace_->writeSummary();
+}
 
 bool Session::run(const std::function<void()>& body) {
     return run([&](app::OperationContext&) { body(); });

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/defaults_cache_file.h"
 #include "app/mouse_session.h"
 #include "cli/cli_front_end.h"
 #include "cli/exit_codes.h"
+#include "cli/trace_backend.h"
 #include "device/command_set.h"
 #include "device/connection.h"
 #include "device/device_link.h"
@@ -25,6 +27,7 @@
 #include "device/scheduler.h"
 #include "device/sleeper.h"
 #include "emulator/virtual_mouse.h"
+#include "emulator/wire_timing.h"
 #include "platform/backend_sharing.h"
 #include "platform/file_lock.h"
 #include "platform/hotplug_source.h"
@@ -38,6 +41,10 @@ struct GlobalOptions {
     bool trace = false;
     bool json = false;
     std::optional<int> language;  // --language: language id of the printed texts
+    // --virtual-transfer-us, --virtual-busy-us: the timing of a virtual mouse this process has
+    // (not of one another process serves).
+    emulator::WireTiming wireTiming;
+    bool noCache = false;  // --no-cache: every load asks the mouse for all factory defaults
 };
 
 // How long a command waits for a lock that another process holds, and when it says so.
@@ -113,7 +120,14 @@ private:
     // Serve-or-connect for --virtual-mouse=STATE.
     bool attachVirtualMouse(const std::string& statePath, bool requireState, std::string& error);
     bool serveVirtualMouse(const std::string& statePath, bool requireState, std::string& error);
+    // A virtual mouse that lives in this process: its timing, its transfers on sleeper_.
+    std::unique_ptr<device::HidBackend> virtualBackendFor(
+        const std::shared_ptr<emulator::VirtualMouse>& mouse);
 
+    emulator::WireTiming wireTiming_;
+    // First, so that it outlives the virtual mouse's handles, which spend their transfer times
+    // on it.
+    device::SystemSleeper sleeper_;
     bool virtual_ = false;
     std::unique_ptr<platform::FileLock> stateLock_;  // held while this process serves STATE
     std::string statePath_;                          // set only when this process saves STATE
@@ -122,15 +136,16 @@ private:
     std::unique_ptr<device::HidBackend> base_;
     platform::BackendClient* client_ = nullptr;        // base_, when another process serves STATE
     std::unique_ptr<platform::BackendServer> server_;  // goes before base_, which it serves
-    std::unique_ptr<device::HidBackend> trace_;
+    std::unique_ptr<TraceBackend> trace_;
+    std::unique_ptr<TraceSleeper> traceSleeper_;
     device::HidBackend* backend_ = nullptr;
-    device::SystemSleeper sleeper_;
     CliFrontEnd frontEnd_;
     device::ManualScheduler scheduler_;
     std::unique_ptr<device::Scheduler> realClock_;
     std::unique_ptr<platform::HotplugSource> hotplug_;
     texts::TextTables texts_;
-    app::OperationContext* context_ = nullptr;  // while run's body runs
+    std::unique_ptr<app::DefaultsCacheFiles> defaultsCache_;  // unless --no-cache
+    app::OperationContext* context_ = nullptr;                // while run's body runs
     bool mouseChanged_ = false;
     std::unique_ptr<app::MouseSession> mouse_;  // last: its thread uses everything above
 };

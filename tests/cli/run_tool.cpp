@@ -47,6 +47,7 @@ public:
     std::vector<std::string> environment() const {
         return {"HOME=" + path_.string(), "XDG_CONFIG_HOME=" + (path_ / ".config").string(),
                 "XDG_DATA_HOME=" + (path_ / ".local/share").string(),
+                "XDG_CACHE_HOME=" + (path_ / ".cache").string(),
                 "XDG_RUNTIME_DIR=" + runtime().string()};
     }
     std::filesystem::path runtime() const { return path_ / "run"; }
