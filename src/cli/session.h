@@ -94,6 +94,10 @@ public:
     device::CommandSet& commands() { return context().commands; }
     config::UiQuestions& questions() { return context().questions; }
 
+    // For waits that are not pauses of the mouse's exchanges (a dialog polling a worker): never
+    // written to the trace, so that the trace's pauses stay those of the wire.
+    device::Sleeper& untracedSleeper() { return sleeper_; }
+
     // Whether the backend is the built-in virtual mouse's (served here or by another process).
     bool isVirtual() const { return virtual_; }
 
