@@ -26,8 +26,9 @@ std::optional<int> matchingProfile(const config::ConfigurationModel& model,
     return std::nullopt;
 }
 
-void ProfileSwitcher::OnForegroundTick() {
-    const platform::ForegroundWindow window = foreground_.current();
+void ForegroundFollower::onForegroundWindow(const platform::ForegroundWindow& window,
+                                            config::ModelStore& model,
+                                            config::ConfigurationSync& sync) {
     if (window.window == lastWindow_) return;
     // Remembered also when the rest fails, so that one window is looked at once.
     lastWindow_ = window.window;
@@ -38,14 +39,14 @@ void ProfileSwitcher::OnForegroundTick() {
     if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos && slash > 0) {
         name = name.substr(slash + 1);
     }
-    const auto chosen = model_.read([&](const config::ConfigurationModel& model) {
-        auto n = matchingProfile(model, name);
-        return n && *n != model.currentProfile ? n : std::nullopt;
+    const auto chosen = model.read([&](const config::ConfigurationModel& shown) {
+        auto n = matchingProfile(shown, name);
+        return n && *n != shown.currentProfile ? n : std::nullopt;
     });
     if (!chosen) return;
     // As a click on the profile: the model changes and the mouse is told, also when no mouse is
     // there to take it (the next load then sets the profile from the mouse).
-    sync_.clickProfile(*chosen);
+    sync.clickProfile(*chosen);
 }
 
 }  // namespace tq58n::app

@@ -19,20 +19,31 @@ namespace tq58n::app {
 std::optional<int> matchingProfile(const config::ConfigurationModel& model,
                                    const std::string& executableName);
 
+// Decides once per change of the foreground window; the windows come from wherever the host
+// watches the foreground (a timer, or the source's events).
+class ForegroundFollower {
+public:
+    void onForegroundWindow(const platform::ForegroundWindow& window, config::ModelStore& model,
+                            config::ConfigurationSync& sync);
+
+private:
+    std::uint64_t lastWindow_ = 0;
+};
+
 class ProfileSwitcher {
 public:
     ProfileSwitcher(platform::ForegroundSource& foreground, config::ModelStore& model,
                     config::ConfigurationSync& sync)
         : foreground_(foreground), model_(model), sync_(sync) {}
 
-    // The 100 ms timer's action: decides once per change of the foreground window.
-    void OnForegroundTick();
+    // The 100 ms timer's action.
+    void OnForegroundTick() { follower_.onForegroundWindow(foreground_.current(), model_, sync_); }
 
 private:
     platform::ForegroundSource& foreground_;
     config::ModelStore& model_;
     config::ConfigurationSync& sync_;
-    std::uint64_t lastWindow_ = 0;
+    ForegroundFollower follower_;
 };
 
 }  // namespace tq58n::app

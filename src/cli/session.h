@@ -2,10 +2,8 @@
 // What one tq58nctl command works with: the HID backend (the machine's devices or the virtual
 // mouse), optionally traced, and the mouse session that owns it. A verb's work runs on the
 // session's device thread (run); the device accessors are valid only there.
-//
-// With --virtual-mouse=STATE the first process serves the virtual mouse of STATE to the others
-// (a socket STATE.sock beside it, while it holds STATE.lock); a process that finds it served
-// talks to the served mouse instead of loading STATE. Only the serving process saves STATE.
+// With --virtual-mouse=STATE the virtual mouse is shared between processes (see
+// backends::MouseBackend).
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +15,7 @@
 
 #include "app/defaults_cache_file.h"
 #include "app/mouse_session.h"
+#include "backends/mouse_backend.h"
 #include "cli/cli_front_end.h"
 #include "cli/exit_codes.h"
 #include "cli/trace_backend.h"
@@ -26,10 +25,7 @@
 #include "device/discovery.h"
 #include "device/scheduler.h"
 #include "device/sleeper.h"
-#include "emulator/virtual_mouse.h"
 #include "emulator/wire_timing.h"
-#include "platform/backend_sharing.h"
-#include "platform/file_lock.h"
 #include "platform/hotplug_source.h"
 #include "texts/text_tables.h"
 
@@ -47,15 +43,11 @@ struct GlobalOptions {
     bool noCache = false;  // --no-cache: every load asks the mouse for all factory defaults
 };
 
-// How long a command waits for a lock that another process holds, and when it says so.
-inline constexpr std::chrono::seconds kLockTimeout{10};
-inline constexpr std::chrono::seconds kLockNoticeAfter{1};
-
-// The wait for a lock: says on standard error what it waits for (once), gives up after
-// kLockTimeout.
+using backends::kLockNoticeAfter;
+using backends::kLockTimeout;
+using backends::lockFailure;
+// The wait for a lock, told on standard error.
 device::LockWait lockWaitFor(const std::string& what);
-// One sentence for a lock that could not be had.
-std::string lockFailure(const std::string& what, const device::HidStatus& status);
 
 // How `watch` runs the session instead of the verbs' way: its events and questions go to the
 // watch's front end, timers run on the real clock, and hot-plug events come from the machine (or
@@ -99,7 +91,7 @@ public:
     device::Sleeper& untracedSleeper() { return sleeper_; }
 
     // Whether the backend is the built-in virtual mouse's (served here or by another process).
-    bool isVirtual() const { return virtual_; }
+    bool isVirtual() const { return base_->isVirtual(); }
 
     // Inside run: searches for the mouse as the program does at connection and keeps its path.
     bool connect();
@@ -121,25 +113,10 @@ private:
     Session(const Reporter& reporter) : frontEnd_(reporter, sleeper_) {}
     app::OperationContext& context();
 
-    // Serve-or-connect for --virtual-mouse=STATE.
-    bool attachVirtualMouse(const std::string& statePath, bool requireState, std::string& error);
-    bool serveVirtualMouse(const std::string& statePath, bool requireState, std::string& error);
-    // A virtual mouse that lives in this process: its timing, its transfers on sleeper_.
-    std::unique_ptr<device::HidBackend> virtualBackendFor(
-        const std::shared_ptr<emulator::VirtualMouse>& mouse);
-
-    emulator::WireTiming wireTiming_;
     // First, so that it outlives the virtual mouse's handles, which spend their transfer times
     // on it.
     device::SystemSleeper sleeper_;
-    bool virtual_ = false;
-    std::unique_ptr<platform::FileLock> stateLock_;  // held while this process serves STATE
-    std::string statePath_;                          // set only when this process saves STATE
-    std::string virtualPath_;  // the interface path of the virtual mouse served here
-    std::shared_ptr<emulator::VirtualMouse> virtualMouse_;  // when the mouse lives here
-    std::unique_ptr<device::HidBackend> base_;
-    platform::BackendClient* client_ = nullptr;        // base_, when another process serves STATE
-    std::unique_ptr<platform::BackendServer> server_;  // goes before base_, which it serves
+    std::unique_ptr<backends::MouseBackend> base_;
     std::unique_ptr<TraceBackend> trace_;
     std::unique_ptr<TraceSleeper> traceSleeper_;
     device::HidBackend* backend_ = nullptr;

@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "app/user_settings.h"
 #include "cli/configured_mouse.h"
-#include "cli/user_settings.h"
 #include "cli/verbs.h"
 #include "config/backup_restore.h"
 #include "files/whole_file.h"
@@ -27,7 +27,7 @@ int runBackup(const BackupArgs& args, const GlobalOptions& options, const Report
         return reporter.fail(kFailed, problem);
     }
     return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
-        const UserSettings settings;
+        const app::UserSettings settings;
         const auto loaded = settings.load(mouse.texts);
         mouse.model.update(config::model_change::kApplications,
                            [&](config::ConfigurationModel& model) {
@@ -70,7 +70,7 @@ int runRestore(const BackupArgs& args, const GlobalOptions& options, const Repor
     return withConfiguration(
         options, reporter,
         [&](ConfiguredMouse& mouse) {
-            SettingsWriteBack settings(mouse.texts, mouse.model);
+            app::SettingsWriteBack settings(mouse.texts, mouse.model);
             config::BackupRestore restore(mouse.sync.services(), mouse.sync, settings.handler());
             if (!restore.confirmRestore()) return reporter.fail(kFailed, "Nothing was restored.");
             const auto result = restore.Restore(args.file);

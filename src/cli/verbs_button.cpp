@@ -3,11 +3,11 @@
 #include <memory>
 #include <variant>
 
+#include "app/user_settings.h"
 #include "cli/configuration_view.h"
 #include "cli/configured_mouse.h"
 #include "cli/function_words.h"
 #include "cli/parse.h"
-#include "cli/user_settings.h"
 #include "cli/verbs.h"
 #include "functions/function_list.h"
 
@@ -115,7 +115,7 @@ int runReset(bool yes, const GlobalOptions& options, const Reporter& reporter) {
         options, reporter,
         [&](ConfiguredMouse& mouse) {
             // A reset also takes every profile's application away, in set.ini too.
-            SettingsWriteBack settings(mouse.texts, mouse.model);
+            app::SettingsWriteBack settings(mouse.texts, mouse.model);
             mouse.sync.setSaveSettingsHandler(settings.handler());
             if (!mouse.sync.Reset()) return reporter.fail(kFailed, "Nothing was reset.");
             if (const auto failure = settings.failure("reset"); !failure.empty()) {

@@ -1,113 +1,165 @@
-// tq58n: the tray application. Shows the main window (only the tray icon when started with
-// "/hide" or "--hide"), the tray icon with its menu, and keeps the on-screen display ready.
-// The mouse session is wired to the windows' actions here; until then the window shows
-// "No device !!".
+// tq58n: the tray application. One start becomes the running instance, or asks the running
+// instance to come to the front ("--hide": to stay as it is) or to quit ("--close") and ends.
+// "--virtual-mouse[=STATE]" runs the whole program on the virtual mouse (STATE shared with
+// tq58nctl); without it the program uses the machine's mouse.
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <thread>
+#include <iostream>
 
-#include "app/display_worker.h"
 #include "app/folders.h"
-#include "app/quit_flag.h"
+#include "app/start_up.h"
+#include "app/user_settings.h"
+#include "app/xdg_folders.h"
+#include "backends/mouse_backend.h"
+#include "build_config.h"
 #include "device/sleeper.h"
+#include "device/timer_thread_scheduler.h"
+#include "platform/acceleration_control.h"
+#include "platform/foreground_source.h"
+#include "platform/input_injector.h"
+#include "platform/instance_channel.h"
 #include "texts/language.h"
-#include "ui/main_window.h"
 #include "ui/main_window_accessible.h"
-#include "ui/osd_window.h"
-#include "ui/qt_scheduler.h"
-#include "ui/tray_icon.h"
+#include "ui/tray_program.h"
 
 namespace {
 
-struct Arguments {
-    bool hidden = false;
-    int language = 1033;
-};
+void tell(const std::string& sentence) {
+    std::cerr << "tq58n: " << sentence << '\n' << std::flush;
+}
 
-Arguments parse(const QStringList& arguments) {
-    Arguments parsed;
-    for (const QString& argument : arguments) {
-        const QString lower = argument.toLower();
-        if (lower == QLatin1String("/hide") || lower == QLatin1String("--hide")) {
-            parsed.hidden = true;
-        }
-        for (const QLatin1String prefix : {QLatin1String("/langid="), QLatin1String("--langid=")}) {
-            if (lower.startsWith(prefix)) parsed.language = lower.mid(prefix.size()).toInt();
+// "--virtual-mouse" or "--virtual-mouse=STATE"; the other arguments are start-up's.
+std::optional<tq58n::backends::BackendChoice> virtualMouseChoice(
+    const std::vector<std::string>& arguments) {
+    const std::string option = "--virtual-mouse";
+    for (const std::string& argument : arguments) {
+        tq58n::backends::BackendChoice choice;
+        choice.virtualMouse = true;
+        if (argument == option) return choice;
+        if (argument.starts_with(option + "=")) {
+            choice.statePath = argument.substr(option.size() + 1);
+            return choice;
         }
     }
-    return parsed;
+    return std::nullopt;
 }
+
+constexpr const char* kUsage =
+    "Usage: tq58n [--hide] [--close] [--langid=ID] [--virtual-mouse[=STATE]]\n"
+    "The KALDOR TQ-58N configuration utility: a tray application with the mouse's settings.\n"
+    "\n"
+    "Options:\n"
+    "  --hide                  start with only the tray icon (the window shows anyway when the\n"
+    "                          desktop has no tray); a running instance is left as it is\n"
+    "  --close                 end the running instance\n"
+    "  --langid=ID             use and remember language ID (1033 English, 1041 Japanese)\n"
+    "  --virtual-mouse[=STATE] use the virtual mouse instead of the machine's; STATE is its\n"
+    "                          state file, shared with tq58nctl\n"
+    "  -h, --help              print this help and exit\n"
+    "  --version               print the version and exit\n"
+    "\n"
+    "The Windows forms /hide, /close and /langid=ID are accepted too.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace tq58n;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (argument == "--version") {
+            std::cout << "tq58n " << build::kVersion << '\n';
+            return 0;
+        }
+    }
     // The on-screen display and the foreground-window watch need X11: under Wayland the program
     // runs on Xwayland when it is there, unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const app::UserSettings settingsFiles;
+    app::createDataFolders(settingsFiles.folder);
+
+    auto channel = platform::makeSystemInstanceChannel(
+        platform::instanceFolder(app::runtimeFolder(app::processEnvironment())));
+    if (!channel.channel) {
+        tell(channel.error);
+        return 1;
+    }
+    const app::StartDecision start =
+        app::decideStart(arguments, settingsFiles.file, *channel.channel);
+    if (!start.settingsError.empty()) tell(start.settingsError);
+    if (start.outcome != app::StartOutcome::Running) return 0;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tq58n"));
     QApplication::setDesktopFileName(QStringLiteral("tq58n"));
     QApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(ui::mainWindowAccessibleFactory);
-    const Arguments arguments = parse(QApplication::arguments());
 
     const std::filesystem::path program = app::programFolder(
         QApplication::applicationFilePath().toStdString(), TQ58N_SOURCE_DATA_DIR);
     texts::TextTables texts;
-    texts::LoadLanguage(texts, arguments.language, program / "language.ini");
+    texts::LoadLanguage(texts, start.languageId, program / "language.ini");
     // Qt's own texts (the dialogs' OK, Cancel, Yes and No) in the same language, when the
     // system has Qt's translations.
     QTranslator qtTexts;
-    if (arguments.language == 1041 &&
+    if (start.languageId == 1041 &&
         qtTexts.load(QStringLiteral("qtbase_ja"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    const ui::Skin skin(ui::Skin::systemFamilies());
-    ui::QtScheduler scheduler;
-    app::QuitFlag quit;
-    ui::WindowLifecycle lifecycle(arguments.hidden, quit);
-    ui::WindowActions actions;
-    ui::MainWindow window(texts, skin, actions, scheduler);
-    window.setLifecycle(&lifecycle);
-    ui::OsdWindow display(texts, skin);
-    // The display's state is fed by the mouse's status reports (the session's); its worker
-    // fades the panel in and out until quitting.
-    app::DisplayState displayState;
-    ui::OsdSurface displaySurface(display);
-    device::SystemSleeper sleeper;
-    app::DisplayWorker displayWorker(displayState, displaySurface, sleeper, quit);
-    std::thread displayThread([&] { displayWorker.run(); });
-
-    ui::TrayIcon tray(texts, skin, scheduler,
-                      {[&] { window.bringToFront(); },
-                       [&](ui::TrayCommand command) {
-                           switch (lifecycle.trayCommand(command)) {
-                               case ui::WindowAction::BringToFront:
-                                   window.bringToFront();
-                                   break;
-                               case ui::WindowAction::CloseAndEnd:
-                                   window.textDialog().closeRequest();
-                                   QApplication::quit();
-                                   break;
-                               default:
-                                   break;
-                           }
-                       }});
-    tray.show();
-    if (lifecycle.showAtStart()) {
-        window.show();
-        if (lifecycle.windowShown() == ui::WindowAction::BringToFront) window.bringToFront();
+    std::string error;
+    const auto choice = virtualMouseChoice(arguments);
+    auto mouse =
+        backends::MouseBackend::open(choice.value_or(backends::BackendChoice{}), tell, error);
+    if (!mouse) {
+        tell(error);
+        return 1;
     }
-    const int status = QApplication::exec();
-    quit.set();
-    displayThread.join();
+    auto hotplug = mouse->makeHotplugSource(error);
+    if (!error.empty()) tell(error + " Plugging the mouse in or out is not noticed.");
+    auto foreground = platform::makeSystemForegroundSource();
+    auto injector = platform::makeSystemInputInjector();
+    if (!injector.injector) tell(injector.error);
+    auto acceleration = platform::makeSystemAccelerationControl();
+
+    device::SystemSleeper sleeper;
+    device::TimerThreadScheduler sessionClock;
+    int status = 0;
+    {
+        ui::TrayProgram tray({
+            .backend = mouse->backend(),
+            .sessionClock = sessionClock,
+            .sleeper = sleeper,
+            .texts = texts,
+            .settingsFiles = settingsFiles,
+            .settings = settingsFiles.load(texts),
+            .makerVendorId = build::kMakerVendorId,
+            .lockWait = backends::lockWaitFor("the mouse", tell),
+            .hiddenStart = start.hiddenStart,
+            .hotplug = hotplug.get(),
+            .channel = channel.channel.get(),
+            .foreground = foreground.get(),
+            .injector = injector.injector.get(),
+            .acceleration = acceleration.get(),
+            .focusService = true,
+        });
+        tray.start();
+        status = QApplication::exec();
+    }
+    // The virtual mouse keeps what the program did to it.
+    if (const std::string saveError = mouse->save(); !saveError.empty()) {
+        tell(saveError);
+        return 1;
+    }
     return status;
 }

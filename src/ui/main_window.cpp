@@ -108,6 +108,11 @@ void MainWindow::setSettings(bool osd, bool disableAcceleration) {
     update();
 }
 
+void MainWindow::setFocusSource(std::string source) {
+    focusSource_ = std::move(source);
+    if (isVisible() && state_.page() == kOtherPage) update();
+}
+
 void MainWindow::setStatusValue(int value) {
     statusValue_ = value;
     if (isVisible() && state_.page() == kOtherPage) update();
@@ -239,7 +244,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     SkinPainter sp(painter, skin_);
     const WindowFacts f = facts();
-    PaintContext context{sp, texts_, f, state_, statusValue_, progress_};
+    PaintContext context{sp, texts_, f, state_, statusValue_, progress_, focusSource_};
     paintFrame(context);
     switch (state_.page()) {
         case kButtonPage:

@@ -34,6 +34,8 @@ public:
     void setBusy(bool busy);
     void setSettings(bool osd, bool disableAcceleration);
     void setStatusValue(int value);
+    // Where per-application switching learns the foreground program, shown on the Other page.
+    void setFocusSource(std::string source);
     // The progress bar of long operations (backup, restore, reset, macro transfers), 0 to 1;
     // nothing hides it.
     void setProgress(std::optional<double> fraction);
@@ -92,6 +94,7 @@ private:
     bool disableAcceleration_ = false;
     int statusValue_ = 0;
     std::optional<double> progress_;
+    std::string focusSource_;
     WindowLifecycle* lifecycle_ = nullptr;
     QTimer toolTipTimer_;           // timer 7
     TextDialogWindow* textDialog_;  // a child window

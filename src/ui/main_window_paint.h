@@ -3,6 +3,7 @@
 // controls of the page, and each page's own elements. Only reads; never decides.
 
 #include <optional>
+#include <string>
 
 #include "texts/text_tables.h"
 #include "ui/skin_painter.h"
@@ -17,6 +18,9 @@ struct PaintContext {
     const MainWindowState& state;
     int statusValue = 0;             // the value the mouse's status notification last carried
     std::optional<double> progress;  // a long operation's progress, 0 to 1
+    // Where per-application switching learns the foreground program ("X11", "GNOME", ...);
+    // empty: not shown.
+    std::string focusSource;
 
     // How an element looks now: hovered, pressed, focused, clickable.
     LookState look(Element element) const;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 
@@ -16,6 +17,15 @@ constexpr qreal kProfileHeight = 56;
 constexpr qreal kDpiWidth = 244;
 constexpr int kDpiPerStep = 50;
 
+constexpr qreal kPanelRadius = 10;
+
+// A panel's outline with its rounded corners, as whole pixels.
+QRegion roundedRegion(const QRectF& panel) {
+    QPainterPath outline;
+    outline.addRoundedRect(panel, kPanelRadius, kPanelRadius);
+    return QRegion(outline.toFillPolygon().toPolygon());
+}
+
 }  // namespace
 
 OsdWindow::OsdWindow(const texts::TextTables& texts, const Skin& skin)
@@ -23,6 +33,8 @@ OsdWindow::OsdWindow(const texts::TextTables& texts, const Skin& skin)
                            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
       texts_(texts),
       skin_(skin) {
+    // Never shown by window managers; it names the window for tools that list them.
+    setWindowTitle(QStringLiteral("KALDOR TQ-58N display"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -56,8 +68,8 @@ void OsdWindow::showFrame(const app::DisplayFrame& frame) {
     // Only the panels belong to the window, so that it shows no black corners without a
     // compositor.
     QRegion shape;
-    if (frame.showsProfile()) shape += profilePanel().toAlignedRect();
-    if (frame.showsDpi()) shape += dpiPanel(frame).toAlignedRect();
+    if (frame.showsProfile()) shape += roundedRegion(profilePanel());
+    if (frame.showsDpi()) shape += roundedRegion(dpiPanel(frame));
     setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
     setWindowOpacity(frame.alpha / 255.0);
     update();
@@ -79,7 +91,7 @@ void OsdWindow::paintEvent(QPaintEvent*) {
         const bool known = index >= 0 && index < static_cast<int>(profiles_.size());
         const ProfileLook look =
             known ? profiles_[static_cast<std::size_t>(index)] : ProfileLook{QString(), Qt::white};
-        sp.panel(panel, back, c.border, 10);
+        sp.panel(panel, back, c.border, kPanelRadius);
         p.setPen(Qt::NoPen);
         p.setBrush(look.colour);
         p.drawRoundedRect(QRectF(panel.left() + 10, panel.top() + 10, 6, panel.height() - 20), 3,
@@ -97,7 +109,7 @@ void OsdWindow::paintEvent(QPaintEvent*) {
     }
     if (frame_.showsDpi()) {
         const QRectF panel = dpiPanel(frame_);
-        sp.panel(panel, back, c.border, 10);
+        sp.panel(panel, back, c.border, kPanelRadius);
         const std::array<std::pair<QString, int>, 2> rows{
             {{QStringLiteral("X"), frame_.x}, {QStringLiteral("Y"), frame_.y}}};
         for (std::size_t r = 0; r < rows.size(); ++r) {

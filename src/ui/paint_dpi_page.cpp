@@ -15,7 +15,7 @@ void paintSlider(PaintContext& c, int index, const QString& label) {
     LookState look = c.look(element);
     look.pressed = c.state.draggedSlider() == index;
     const SliderRange range = sliderRange(place, c.facts);
-    const int value = sliderValue(place, c.facts.model);
+    const int value = c.state.shownSliderValue(index, c.facts.model);
     const QRectF track = toQt(place.track);
     c.sp.text(QRectF(track.left() - 24, track.top(), 16, track.height()), label, 12,
               colours.secondaryText, Qt::AlignRight | Qt::AlignVCenter, true);

@@ -13,7 +13,7 @@ void paintOptionSlider(PaintContext& c, int index) {
     LookState look = c.look({ElementKind::Slider, index});
     look.pressed = c.state.draggedSlider() == index;
     const SliderRange range = sliderRange(place, c.facts);
-    const int value = sliderValue(place, c.facts.model);
+    const int value = c.state.shownSliderValue(index, c.facts.model);
     const QRectF track = toQt(place.track);
     const QRectF captionRow(track.left(), track.top() - 28, track.width(), 24);
     c.sp.text(captionRow, qs(sliderCaption(place, c.texts)), 13, colours.text);
@@ -35,6 +35,11 @@ void paintOtherPage(PaintContext& c) {
     const Palette& colours = c.sp.colours();
     // Groups: the PC-side options at the top, the mouse's options below.
     c.sp.panel(QRectF(20, 104, 860, 134), colours.panel, colours.border, 9);
+    if (!c.focusSource.empty()) {
+        c.sp.text(QRectF(480, 204, 380, 24),
+                  QStringLiteral("Per-application profiles: ") + qs(c.focusSource), 12,
+                  colours.secondaryText, Qt::AlignRight | Qt::AlignVCenter);
+    }
     if (!c.facts.connected()) return;
     c.sp.panel(QRectF(20, 250, 860, 178), colours.panel, colours.border, 9);
     for (int s = 0; s < kSliderCount; ++s) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/foreground_program.h"
 #include "config/sync_rig.h"
 
 namespace tq58n::app {
@@ -95,6 +96,71 @@ TEST_F(ForegroundSwitching, WithoutAMouseTheProfileStillChanges) {
     mouse->unplug();
     EXPECT_EQ(focus("game"), std::vector<int>{});
     EXPECT_EQ(current(), 1);
+}
+
+}  // namespace
+}  // namespace tq58n::app
+
+namespace tq58n::app {
+namespace {
+
+TEST(ForegroundProgram, WindowsProgramsUnderWineAreNamedByTheirExecutable) {
+    using Arguments = std::vector<std::string>;
+    struct Case {
+        std::string executable;
+        Arguments commandLine;
+        std::string appId;
+        bool flatpak;
+        std::string name;
+    };
+    const Case cases[] = {
+        // Proton under Steam: the loader runs the game under its Windows path.
+        {"wine64-preloader",
+         {R"(Z:\home\ann\.local\share\Steam\steamapps\common\Foo\Game.exe)"},
+         "steam_app_1234",
+         false,
+         "Game.exe"},
+        {"wine-preloader",
+         {R"(C:\Program Files (x86)\Bar\bar.EXE)", "-dx11"},
+         "",
+         false,
+         "bar.EXE"},
+        // Started as "wine64 /path/Game.exe" before Wine renamed the process.
+        {"wine64",
+         {"/usr/bin/wine64", "/home/ann/Games/Foo/Launcher.exe"},
+         "",
+         false,
+         "Launcher.exe"},
+        // A loader without a Windows program is named as itself.
+        {"wine64", {"wine64", "--version"}, "", false, "wine64"},
+        // Native programs keep their executable, whatever their arguments.
+        {"firefox-esr",
+         {"/usr/lib/firefox-esr/firefox-esr", "setup.exe"},
+         "firefox-esr",
+         false,
+         "firefox-esr"},
+        // A Flatpak program: its app id names its exported launcher.
+        {"firefox",
+         {"/app/lib/firefox/firefox"},
+         "org.mozilla.firefox",
+         true,
+         "org.mozilla.firefox"},
+        {"firefox", {"/app/lib/firefox/firefox"}, std::string(300, 'a'), true, "firefox"},
+        // A process that has gone: nothing to switch to.
+        {"", {}, "org.example.Gone", false, ""},
+    };
+    for (const Case& c : cases) {
+        const platform::ProcessFacts facts{c.executable, c.commandLine, c.flatpak};
+        EXPECT_EQ(foregroundProgramName(facts, c.appId), c.name) << c.executable;
+    }
+}
+
+TEST(ForegroundProgram, OnlyTheCompositorsCurrentOwnerIsHeard) {
+    const std::vector<std::string> owners = {":1.7", ""};  // GNOME Shell runs, KWin does not
+    EXPECT_TRUE(fromCompositor(":1.7", owners));
+    EXPECT_FALSE(fromCompositor(":1.8", owners));  // any other client of the bus
+    EXPECT_FALSE(fromCompositor("", owners));
+    EXPECT_FALSE(fromCompositor(":1.7", std::vector<std::string>{"", ""}));  // none runs
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/hotplug_source.h"
 #include "platform/linux/process_name.h"
 #include "platform/linux/usb_string.h"
+#include "platform/process_facts.h"
 
 namespace tq58n::platform {
 namespace {
@@ -63,6 +65,28 @@ TEST(ProcessName, IsTheFileNameOfTheExecutable) {
     EXPECT_EQ(executableNameOfProcess(proc, 43), "Game.x86_64");
     EXPECT_EQ(executableNameOfProcess(proc, 44), "");  // gone, or another user's
     EXPECT_EQ(executableNameOfProcess(proc, 0), "");
+    std::filesystem::remove_all(proc);
+}
+
+TEST(ProcessFacts, TheCommandLineAndTheSandboxAreRead) {
+    const auto proc = std::filesystem::temp_directory_path() / "tq58n-proc-facts";
+    std::filesystem::remove_all(proc);
+    std::filesystem::create_directories(proc / "7/root");
+    std::filesystem::create_symlink("/usr/lib/wine/wine64-preloader", proc / "7/exe");
+    {
+        // NUL-separated as the kernel gives it, a NUL after the last argument too.
+        const char arguments[] = "Z:\\games\\Foo\\Game.exe\0-windowed";
+        std::ofstream(proc / "7/cmdline", std::ios::binary).write(arguments, sizeof arguments);
+    }
+    std::ofstream(proc / "7/root/.flatpak-info") << "[Application]\n";
+
+    const ProcessFacts facts = readProcessFacts(proc, 7);
+    EXPECT_EQ(facts.executableName, "wine64-preloader");
+    EXPECT_EQ(facts.commandLine,
+              (std::vector<std::string>{"Z:\\games\\Foo\\Game.exe", "-windowed"}));
+    EXPECT_TRUE(facts.flatpak);
+    const ProcessFacts gone = readProcessFacts(proc, 8);
+    EXPECT_TRUE(gone.executableName.empty() && gone.commandLine.empty() && !gone.flatpak);
     std::filesystem::remove_all(proc);
 }
 

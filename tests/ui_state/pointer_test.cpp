@@ -153,11 +153,14 @@ TEST_F(Pointer, APressedSliderFollowsThePointerUntilTheRelease) {
               (Intent{intent::DragDpi{1, config::Axis::X, 1}}));
     EXPECT_EQ(state.pointerMoved({track.right() + 50, 0}, facts()).intent,
               (Intent{intent::DragDpi{1, config::Axis::X, 200}}));
+    // The slider shows where it was dragged to before the model (on the device thread) has it.
+    EXPECT_EQ(state.shownSliderValue(2, model), 200);
     EXPECT_FALSE(state.pointerMoved({track.right() + 80, 0}, facts()).intent);  // still 200
     EXPECT_EQ(state.pointerMoved({track.x - 10, 0}, facts()).intent,
               (Intent{intent::DragDpi{1, config::Axis::X, 1}}));
     EXPECT_FALSE(state.buttonReleased({track.right(), 0}, facts()).intent);
     EXPECT_EQ(state.draggedSlider(), -1);
+    EXPECT_EQ(state.shownSliderValue(2, model), 40);
     EXPECT_FALSE(state.pointerMoved({track.right(), track.y + 5}, facts()).intent);
 }
 

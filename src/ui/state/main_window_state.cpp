@@ -39,6 +39,10 @@ WindowResponse MainWindowState::moveSlider(int slider, int value, int shown,
     return respond(dragIntent(place, value));
 }
 
+int MainWindowState::shownSliderValue(int slider, const config::ConfigurationModel& model) const {
+    return slider == draggedSlider_ ? dragValue_ : sliderValue(sliderPlace(slider), model);
+}
+
 WindowResponse MainWindowState::pointerMoved(Point point, const WindowFacts& facts) {
     if (draggedSlider_ >= 0) {
         if (!isClickable({ElementKind::Slider, draggedSlider_}, page_, facts)) {

@@ -36,6 +36,9 @@ public:
     Element pressed() const { return pressed_; }
     Element focused() const { return focused_; }
     int draggedSlider() const { return draggedSlider_; }
+    // The value a slider shows: where the pointer dragged it, or the model's. The model follows a
+    // drag only when the device thread has taken each step, which may be late during a load.
+    int shownSliderValue(int slider, const config::ConfigurationModel& model) const;
     DropState dropState() const { return drop_; }
     const ToolTip& toolTip() const { return toolTip_; }
     bool functionListOpen() const { return functionListOpen_; }

@@ -10,16 +10,16 @@
 #include "app/settings.h"
 #include "config/model_store.h"
 
-namespace tq58n::cli {
+namespace tq58n::app {
 
 struct UserSettings {
     UserSettings();
 
     // The settings with application names as the desktop gives them.
-    app::Settings load(const texts::TextTables& texts) const;
+    Settings load(const texts::TextTables& texts) const;
     // `loaded` with the model's application table, into the file (its folders created first).
     // An empty string on success, else one sentence.
-    std::string save(const app::Settings& loaded, const config::ModelStore& model) const;
+    std::string save(const Settings& loaded, const config::ModelStore& model) const;
 
     std::filesystem::path folder;
     std::filesystem::path file;
@@ -41,9 +41,9 @@ public:
 
 private:
     const UserSettings settings_;
-    const app::Settings loaded_;
+    const Settings loaded_;
     const config::ModelStore& model_;
     std::string error_;
 };
 
-}  // namespace tq58n::cli
+}  // namespace tq58n::app

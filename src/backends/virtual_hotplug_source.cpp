@@ -1,8 +1,8 @@
-#include "cli/virtual_hotplug_source.h"
+#include "backends/virtual_hotplug_source.h"
 
 #include <utility>
 
-namespace tq58n::cli {
+namespace tq58n::backends {
 
 std::unique_ptr<VirtualHotplugSource> VirtualHotplugSource::make(
     std::shared_ptr<emulator::VirtualMouse> mouse, std::string path, std::string& error) {
@@ -37,4 +37,4 @@ std::vector<device::DeviceEvent> VirtualHotplugSource::takeEvents() {
     return std::exchange(events_, {});
 }
 
-}  // namespace tq58n::cli
+}  // namespace tq58n::backends

@@ -12,7 +12,7 @@
 #include "platform/event_loop.h"
 #include "platform/hotplug_source.h"
 
-namespace tq58n::cli {
+namespace tq58n::backends {
 
 class VirtualHotplugSource final : public platform::HotplugSource {
 public:
@@ -36,4 +36,4 @@ private:
     std::vector<device::DeviceEvent> events_;
 };
 
-}  // namespace tq58n::cli
+}  // namespace tq58n::backends

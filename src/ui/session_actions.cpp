@@ -1,0 +1,292 @@
+#include "ui/session_actions.h"
+
+#include <QDate>
+#include <memory>
+
+#include "app/application_table.h"
+#include "app/injected_input.h"
+#include "app/shell_settings.h"
+#include "config/backup_restore.h"
+
+namespace tq58n::ui {
+
+namespace {
+
+const char* const kBackupFilter = "Backup File (*.bf)";
+// Linux programs carry no extension; Windows programs run through Wine end in ".exe".
+const char* const kApplicationFilter = "Application (*)";
+
+}  // namespace
+
+SessionActions::SessionActions(ActionParts parts, app::Settings settings)
+    : parts_(std::move(parts)), settings_(std::move(settings)) {}
+
+std::shared_ptr<app::DialogWait> SessionActions::newDialogWait() {
+    auto wait = std::make_shared<app::DialogWait>();
+    std::lock_guard lock(waitsMutex_);
+    std::erase_if(waits_, [](const auto& known) { return known.expired(); });
+    waits_.push_back(wait);
+    return wait;
+}
+
+void SessionActions::endDialogs() {
+    std::lock_guard lock(waitsMutex_);
+    for (const auto& known : waits_) {
+        if (auto wait = known.lock()) wait->finish(std::nullopt);
+    }
+}
+
+void SessionActions::applyAtStart() {
+    parts_.display.setEnabled(settings_.osd);
+    showSettings();
+    const app::Settings settings = settings_;
+    session_->post([settings](app::OperationContext& context) {
+        context.model.update(config::model_change::kApplications,
+                             [&](config::ConfigurationModel& model) {
+                                 for (std::size_t n = 0; n < settings.applications.size(); ++n) {
+                                     model.profiles[n].application = settings.applications[n];
+                                 }
+                             });
+    });
+    if (settings_.disableAcceleration && parts_.acceleration != nullptr) {
+        // Where it cannot be switched off the outcome says why; the check box stays on.
+        (void)parts_.acceleration->switchAccelerationOff();
+    }
+}
+
+std::string SessionActions::saveSettings() {
+    std::lock_guard lock(settingsMutex_);
+    return parts_.files.save(settings_, session_->model());
+}
+
+void SessionActions::saveAndTell() {
+    if (const std::string problem = saveSettings(); !problem.empty()) {
+        session_->post([problem](app::OperationContext& context) {
+            context.events.showMessage("The settings were not saved: " + problem, {});
+        });
+    }
+}
+
+void SessionActions::showSettings() {
+    std::lock_guard lock(settingsMutex_);
+    window_->setSettings(settings_.osd, settings_.disableAcceleration);
+}
+
+void SessionActions::edit(Edit change) {
+    session_->post(
+        [change = std::move(change)](app::OperationContext& context) { change(context.sync); });
+}
+
+void SessionActions::clickProfile(int profile) {
+    edit([profile](config::ConfigurationSync& sync) { sync.clickProfile(profile); });
+}
+
+void SessionActions::setProfileEnabled(int profile, bool enabled) {
+    session_->post([profile, enabled](app::OperationContext& context) {
+        // The window shows the new value; a toggle that another change already made is not
+        // made twice.
+        const bool disabled = context.model.read([&](const config::ConfigurationModel& model) {
+            return model.profiles[profile].disabled;
+        });
+        if (disabled == enabled) context.sync.toggleProfileEnabled(profile);
+    });
+}
+
+void SessionActions::clickDpiLevel(int level) {
+    edit([level](config::ConfigurationSync& sync) { sync.clickDpiLevel(level); });
+}
+
+void SessionActions::toggleDpiLevelMask(int level) {
+    edit([level](config::ConfigurationSync& sync) { sync.toggleDpiLevelMask(level); });
+}
+
+void SessionActions::dragDpi(int level, config::Axis axis, int step) {
+    edit([=](config::ConfigurationSync& sync) { sync.dragDpi(level, axis, step); });
+}
+
+void SessionActions::dragReportRate(int position) {
+    edit([position](config::ConfigurationSync& sync) { sync.dragReportRate(position); });
+}
+
+void SessionActions::dragLift(int distance) {
+    edit([distance](config::ConfigurationSync& sync) { sync.dragLift(distance); });
+}
+
+void SessionActions::setAngleSnapping(bool on) {
+    session_->post([on](app::OperationContext& context) {
+        const bool now = context.model.read(
+            [](const config::ConfigurationModel& model) { return model.angleSnapping; });
+        if (now != on) context.sync.toggleAngleSnapping();
+    });
+}
+
+void SessionActions::setXyIndependent(bool independent) {
+    edit([independent](config::ConfigurationSync& sync) { sync.setXyIndependent(independent); });
+}
+
+void SessionActions::applyAssignment(int profile, int button,
+                                     functions::ButtonAssignment assignment) {
+    edit([=](config::ConfigurationSync& sync) {
+        sync.ApplyAssignment(profile, button, assignment);
+    });
+}
+
+void SessionActions::backup() {
+    const QDate today = QDate::currentDate();
+    const std::string proposed =
+        config::BackupRestore::proposedFileName(today.year(), today.month(), today.day());
+    session_->post([this, proposed](app::OperationContext& context) {
+        const auto file = context.questions.chooseFile(
+            {.caption = {}, .filter = kBackupFilter, .suggestedName = proposed, .save = true});
+        if (!file) return;
+        config::BackupRestore backup(context.sync.services(), context.sync, {});
+        const config::BackupResult result = backup.Backup(*file);
+        switch (result.outcome) {
+            case config::BackupOutcome::Written:
+            case config::BackupOutcome::NoMouse:
+                break;
+            case config::BackupOutcome::ReadFailed:
+                context.events.showMessage(
+                    "The mouse did not answer every read, so nothing was written.", {});
+                break;
+            case config::BackupOutcome::CannotWrite:
+                context.events.showMessage(result.problem, {});
+                break;
+        }
+    });
+}
+
+void SessionActions::restore() {
+    session_->post([this](app::OperationContext& context) {
+        const auto file = context.questions.chooseFile(
+            {.caption = {}, .filter = kBackupFilter, .suggestedName = {}, .save = false});
+        if (!file) return;
+        config::BackupRestore restore(context.sync.services(), context.sync,
+                                      [this] { saveAndTell(); });
+        const config::RestoreResult result = restore.Restore(*file);
+        if (result.outcome == config::RestoreOutcome::CannotOpen) {
+            context.events.showMessage(result.problem, {});
+        }
+    });
+}
+
+void SessionActions::reset() {
+    session_->post([](app::OperationContext& context) { (void)context.sync.Reset(); });
+}
+
+void SessionActions::autoAdjustLift() {
+    auto wait = newDialogWait();
+    session_->post([this, wait](app::OperationContext& context) {
+        context.sync.autoAdjustLift([&] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, wait] {
+                    TextDialogFields fields;
+                    fields.mode = DialogMode::AutoLift;
+                    fields.caption = window_->texts().adjustLiftStr[4];
+                    window_->textDialog().openWith(
+                        fields, [wait](DialogResult result, const TextDialogFields&) {
+                            wait->finish(result == DialogResult::Ok ? std::optional<int>(1)
+                                                                    : std::nullopt);
+                        });
+                },
+                Qt::QueuedConnection);
+            return wait->wait([](int) {}).has_value();
+        });
+    });
+}
+
+void SessionActions::manualAdjustLift() {
+    auto wait = newDialogWait();
+    session_->post([this, wait](app::OperationContext& context) {
+        context.sync.manualAdjustLift([&](std::uint16_t current,
+                                          const std::function<void(std::uint16_t)>& tryValue)
+                                          -> std::optional<std::uint16_t> {
+            QMetaObject::invokeMethod(
+                this,
+                [this, wait, current] {
+                    TextDialogWindow& dialog = window_->textDialog();
+                    dialog.setLiftTestHandler([this, wait](const LiftTestStart& start) {
+                        wait->tryValue(start.value);
+                        if (parts_.injector != nullptr) app::liftOffTestNudge(*parts_.injector);
+                    });
+                    TextDialogFields fields;
+                    fields.mode = DialogMode::ManualLift;
+                    fields.caption = window_->texts().adjustLiftStr[6];
+                    fields.text = std::to_string(current);
+                    fields.value = current;
+                    dialog.openWith(
+                        fields, [wait](DialogResult result, const TextDialogFields& back) {
+                            wait->finish(result == DialogResult::Ok ? std::optional<int>(back.value)
+                                                                    : std::nullopt);
+                        });
+                },
+                Qt::QueuedConnection);
+            const auto confirmed =
+                wait->wait([&](int value) { tryValue(static_cast<std::uint16_t>(value)); });
+            if (!confirmed || *confirmed < 0 || *confirmed > kLiftValueMaximum) return {};
+            return static_cast<std::uint16_t>(*confirmed);
+        });
+    });
+}
+
+void SessionActions::setOsd(bool on) {
+    {
+        std::lock_guard lock(settingsMutex_);
+        settings_.osd = on;
+    }
+    parts_.display.setEnabled(on);
+    showSettings();
+    saveAndTell();
+}
+
+void SessionActions::setDisableAcceleration(bool on) {
+    {
+        std::lock_guard lock(settingsMutex_);
+        settings_.disableAcceleration = on;
+    }
+    if (on && parts_.acceleration != nullptr) {
+        const platform::AccelerationOutcome outcome = parts_.acceleration->switchAccelerationOff();
+        if (!outcome.switchedOff && !outcome.message.empty()) {
+            session_->post([message = outcome.message](app::OperationContext& context) {
+                context.events.showMessage(message, {});
+            });
+        }
+    }
+    showSettings();
+    saveAndTell();
+}
+
+void SessionActions::setApplicationEnabled(int profile, bool enabled) {
+    session_->post([this, profile, enabled](app::OperationContext& context) {
+        const bool now = context.model.read([&](const config::ConfigurationModel& model) {
+            return model.profiles[profile].application.enabled;
+        });
+        if (now != enabled)
+            app::toggleApplication(context.model, profile, [this] { saveAndTell(); });
+    });
+}
+
+void SessionActions::chooseApplication(int profile) {
+    session_->post([this, profile](app::OperationContext& context) {
+        const app::ChooseApplication choose = [&] {
+            return context.questions.chooseFile(
+                {.caption = {}, .filter = kApplicationFilter, .suggestedName = {}, .save = false});
+        };
+        const app::AskName askName = [&](const std::string& proposed) {
+            return context.questions.enterName(context.texts.capInputStr[0], proposed);
+        };
+        const bool hasApplication = context.model.read([&](const config::ConfigurationModel& m) {
+            return !m.profiles[profile].application.path.empty();
+        });
+        const auto save = [this] { saveAndTell(); };
+        if (hasApplication) {
+            app::replaceApplication(context.model, profile, choose, askName, parts_.displayName,
+                                    save);
+        } else {
+            app::addApplication(context.model, profile, choose, askName, parts_.displayName, save);
+        }
+    });
+}
+
+}  // namespace tq58n::ui

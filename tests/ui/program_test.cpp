@@ -1,0 +1,280 @@
+// The whole tray application on the virtual mouse, on the offscreen platform: the session loads
+// the mouse into the window, clicks at the window's coordinates reach the mouse, the mouse's own
+// reports reach the window and the on-screen display, unplugging shows "No device !!", and the
+// requests of other instances are carried out.
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QtTest>
+#include <fstream>
+#include <sstream>
+
+#include "app/user_settings.h"
+#include "backends/virtual_hotplug_source.h"
+#include "build_config.h"
+#include "config/backup_file.h"
+#include "config/config_layout.h"
+#include "config/conversions.h"
+#include "device/timer_thread_scheduler.h"
+#include "emulator/virtual_hid_backend.h"
+#include "platform/event_loop.h"
+#include "texts/language.h"
+#include "ui/state/controls.h"
+#include "ui/tray_program.h"
+
+namespace tq58n::ui {
+namespace {
+
+constexpr int kG3 = 8;  // profile switch
+constexpr int kG1 = 9;  // DPI up
+
+class NoSleep final : public device::Sleeper {
+public:
+    void sleepMs(int) override {}
+};
+
+// The foreground window as a test brings programs up; readable while changes wait.
+class ScriptedForeground final : public platform::ForegroundSource {
+public:
+    ScriptedForeground() {
+        std::string error;
+        wake_ = platform::makeWakeEvent(error);
+    }
+    int fd() const override { return wake_->fd(); }
+    bool available() const override { return true; }
+    std::vector<platform::ForegroundWindow> takeChanges() override {
+        wake_->clear();
+        return std::exchange(changes_, {});
+    }
+    platform::ForegroundWindow current() override { return last_; }
+    void bringUp(std::uint64_t window, std::string executable) {
+        last_ = {window, std::move(executable)};
+        changes_.push_back(last_);
+        wake_->signal();
+    }
+
+private:
+    std::unique_ptr<platform::WakeEvent> wake_;
+    std::vector<platform::ForegroundWindow> changes_;
+    platform::ForegroundWindow last_;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// One running program over one virtual mouse; the user's files in a folder of its own.
+struct Program {
+    Program() {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+        files = std::make_unique<app::UserSettings>();
+        path = backend.addMouse(mouse);
+        std::string error;
+        hotplug = backends::VirtualHotplugSource::make(mouse, path, error);
+        program = std::make_unique<TrayProgram>(ProgramParts{
+            .backend = backend,
+            .sessionClock = clock,
+            .sleeper = sleeper,
+            .texts = texts,
+            .settingsFiles = *files,
+            .settings = files->load(texts),
+            .makerVendorId = build::kMakerVendorId,
+            .hotplug = hotplug.get(),
+            .foreground = &foreground,
+        });
+        program->start();
+    }
+    MainWindow& window() { return program->window(); }
+    void click(QPointF at) { QTest::mouseClick(&window(), Qt::LeftButton, {}, at.toPoint()); }
+    bool loaded() {
+        return window().facts().connected() && !window().facts().busy &&
+               window().facts().modelRevision > 0;
+    }
+    void goToPage(int page) { click(toQt(controlPlace(page).rect).center()); }
+
+    QTemporaryDir home;
+    std::unique_ptr<app::UserSettings> files;
+    texts::TextTables texts;
+    std::shared_ptr<emulator::VirtualMouse> mouse = std::make_shared<emulator::VirtualMouse>();
+    emulator::VirtualHidBackend backend{false};
+    std::string path;
+    std::unique_ptr<platform::HotplugSource> hotplug;
+    NoSleep sleeper;
+    ScriptedForeground foreground;
+    device::TimerThreadScheduler clock;
+    std::unique_ptr<TrayProgram> program;  // last: it uses everything above
+};
+
+}  // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theWindowShowsTheMouseAndClicksReachIt();
+    void theMousesOwnButtonsReachTheWindowAndTheDisplay();
+    void unpluggingShowsNoDeviceAndPluggingInLoadsAgain();
+    void aBackupGoesToTheChosenFile();
+    void theProfileFollowsTheForegroundProgram();
+    void anApplicationIsChosenAndNamedForAProfile();
+    void otherInstancesBringTheWindowAndEndTheProgram();
+};
+
+void ProgramTest::theWindowShowsTheMouseAndClicksReachIt() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    QVERIFY(p.window().isVisible());
+
+    // Profile row 3: the mouse's current profile follows.
+    p.click({120, 283});
+    QTRY_COMPARE(p.mouse->live().profile, 2);
+    QTRY_COMPARE(p.window().model().currentProfile, 2);
+
+    // The on-screen display's box writes set.ini at each toggle.
+    p.goToPage(2);
+    p.click({100, 173});
+    QTRY_VERIFY(readFile(p.files->file).find("osd=0") != std::string::npos);
+    p.click({100, 173});
+    QTRY_VERIFY(readFile(p.files->file).find("osd=1") != std::string::npos);
+
+    // A drag of the report-rate slider over several positions ends in one write (debounced).
+    const int appliedBefore = p.mouse->live().applyConfigurationCount;
+    QTest::mousePress(&p.window(), Qt::LeftButton, {}, QPoint(439, 302));
+    for (int x = 430; x >= 330; x -= 10) QTest::mouseMove(&p.window(), QPoint(x, 302));
+    QTest::mouseRelease(&p.window(), Qt::LeftButton, {}, QPoint(330, 302));
+    const int interval = 2;  // position 5 of 7 at x 330
+    QTRY_COMPARE(p.window().model().reportInterval, interval);
+    QTRY_COMPARE(config::decodeOptions(p.mouse->peek(config::layout::kOptionByte)).reportInterval,
+                 interval);
+    QTest::qWait(1200);  // longer than the debounce: no second write follows
+    QCOMPARE(p.mouse->live().applyConfigurationCount, appliedBefore + 1);
+}
+
+void ProgramTest::theMousesOwnButtonsReachTheWindowAndTheDisplay() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    p.mouse->press(kG3);
+    QTRY_COMPARE(p.window().model().currentProfile, 1);
+    QTRY_VERIFY(p.program->display().isVisible());
+    p.mouse->press(kG1);
+    QTRY_COMPARE(p.window().model().currentDpiLevel, p.mouse->live().dpiState & 7);
+
+    // A button set to "launch" asks for the main window: hidden to the tray, it comes back.
+    p.program->session().run([](app::OperationContext& context) {
+        const int profile =
+            context.model.read([](const auto& model) { return model.currentProfile; });
+        context.sync.ApplyAssignment(profile, kG1, {functions::type::kHidKey2, 1, 0, 0});
+    });
+    QTest::keyClick(&p.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!p.window().isVisible());
+    p.mouse->press(kG1);
+    QTRY_VERIFY(p.window().isVisible());
+}
+
+void ProgramTest::unpluggingShowsNoDeviceAndPluggingInLoadsAgain() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    p.mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!p.window().facts().connected(), 1000);
+    p.mouse->plug();
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+}
+
+void ProgramTest::aBackupGoesToTheChosenFile() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    p.goToPage(2);
+    p.click({105, 477});
+    QFileDialog* chooser = nullptr;
+    QTRY_VERIFY((chooser = p.window().findChild<QFileDialog*>()) != nullptr);
+    QVERIFY(chooser->selectedFiles().front().endsWith(".bf"));
+    const QString file = p.home.path() + "/mine";
+    // Typed as a user types it, without the extension.
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setText(file);
+    QMetaObject::invokeMethod(chooser, "accept");
+    // The ".bf" the filter gives is added; the file holds the mouse's whole memory.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file + ".bf").size() > 8192, 5000);
+    const std::string written = readFile((file + ".bf").toStdString());
+    const auto parsed = config::parseBackup(
+        {reinterpret_cast<const std::uint8_t*>(written.data()), written.size()});
+    QCOMPARE(parsed.outcome, config::BackupParse::Ok);
+    QVERIFY(parsed.file.memory == p.mouse->memory());
+}
+
+void ProgramTest::theProfileFollowsTheForegroundProgram() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    p.program->session().run([](app::OperationContext& context) {
+        context.model.update(config::model_change::kApplications, [](auto& model) {
+            model.profiles[3].application = {"Blender", "/usr/bin/blender", true};
+        });
+    });
+    p.foreground.bringUp(7, "blender");
+    QTRY_COMPARE(p.mouse->live().profile, 3);
+    // Another program does not switch back; the same window again changes nothing.
+    p.click({120, 214});  // profile row 2
+    QTRY_COMPARE(p.mouse->live().profile, 1);
+    p.foreground.bringUp(8, "xterm");
+    p.foreground.bringUp(8, "xterm");
+    QTest::qWait(100);  // the notifier hands the windows to the device thread
+    p.program->session().waitIdle();
+    QCOMPARE(p.mouse->live().profile, 1);
+}
+
+void ProgramTest::anApplicationIsChosenAndNamedForAProfile() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    const QString game = p.home.path() + "/Game.exe";
+    QFile(game).open(QIODevice::WriteOnly);
+    p.click({205, 353});  // the switch of profile 4, which has no application yet
+    QFileDialog* chooser = nullptr;
+    QTRY_VERIFY((chooser = p.window().findChild<QFileDialog*>()) != nullptr);
+    chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(game);
+    QMetaObject::invokeMethod(chooser, "accept");
+
+    // The name dialog proposes the program's name; the user's own is taken.
+    TextDialogWindow& dialog = p.window().textDialog();
+    QTRY_VERIFY(dialog.isVisible());
+    QCOMPARE(dialog.state().fields().text, std::string("Game"));
+    auto* name = dialog.findChild<QLineEdit*>();
+    name->selectAll();
+    QTest::keyClicks(name, "Racing");
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QTRY_COMPARE(p.window().model().profiles[3].application.name, std::string("Racing"));
+    QCOMPARE(p.window().model().profiles[3].application.path, game.toStdString());
+    QVERIFY(p.window().model().profiles[3].application.enabled);
+    QTRY_VERIFY(readFile(p.files->file).find("Game.exe") != std::string::npos);
+}
+
+void ProgramTest::otherInstancesBringTheWindowAndEndTheProgram() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    QTest::keyClick(&p.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!p.window().isVisible());
+    p.program->handleRequest(platform::InstanceRequest::ComeToFront);
+    QTRY_VERIFY(p.window().isVisible());
+
+    // Quit closes an open dialog as cancelled and ends the main loop.
+    p.goToPage(2);
+    p.click({605, 382});  // manual lift-off adjustment
+    QTRY_VERIFY(p.window().textDialog().isVisible());
+    bool ended = false;
+    QTimer::singleShot(0, [&] { p.program->handleRequest(platform::InstanceRequest::Quit); });
+    QTimer::singleShot(5000, [] { QApplication::exit(1); });
+    ended = QApplication::exec() == 0;
+    QVERIFY(ended);
+    QVERIFY(p.program->quitFlag().isSet());
+    QVERIFY(!p.window().textDialog().isVisible());
+}
+
+}  // namespace tq58n::ui
+
+QTEST_MAIN(tq58n::ui::ProgramTest)
+#include "program_test.moc"
