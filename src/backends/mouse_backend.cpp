@@ -46,12 +46,12 @@ std::unique_ptr<MouseBackend> MouseBackend::open(const BackendChoice& choice, Te
         return opened;
     }
     opened->virtual_ = true;
+    opened->wireTiming_ = choice.wireTiming;
+    opened->wire_ = choice.wire;
     if (choice.mouse || choice.statePath.empty()) {
         opened->virtualMouse_ =
             choice.mouse ? choice.mouse : std::make_shared<emulator::VirtualMouse>();
-        auto backend = std::make_unique<emulator::VirtualHidBackend>();
-        opened->virtualPath_ = backend->addMouse(opened->virtualMouse_);
-        opened->base_ = std::move(backend);
+        opened->base_ = opened->virtualBackend();
         return opened;
     }
     if (!opened->attachVirtualMouse(choice.statePath, choice.requireState, error)) return nullptr;
@@ -59,6 +59,19 @@ std::unique_ptr<MouseBackend> MouseBackend::open(const BackendChoice& choice, Te
 }
 
 MouseBackend::~MouseBackend() = default;
+
+std::unique_ptr<device::HidBackend> MouseBackend::virtualBackend() {
+    virtualMouse_->setTiming(wireTiming_);
+    auto backend = std::make_unique<emulator::VirtualHidBackend>();
+    if (wire_ != nullptr) backend->setWireSleeper(*wire_);
+    virtualPath_ = backend->addMouse(virtualMouse_);
+    return backend;
+}
+
+std::optional<emulator::WireTiming> MouseBackend::ownWireTiming() const {
+    if (!virtualMouse_) return std::nullopt;
+    return wireTiming_;
+}
 
 bool MouseBackend::attachVirtualMouse(const std::string& statePath, bool requireState,
                                       std::string& error) {
@@ -122,9 +135,7 @@ bool MouseBackend::serveVirtualMouse(const std::string& statePath, bool requireS
     // not keep.
     if (error = files::writeProblem(statePath); !error.empty()) return false;
     statePath_ = statePath;
-    auto backend = std::make_unique<emulator::VirtualHidBackend>();
-    virtualPath_ = backend->addMouse(virtualMouse_);
-    base_ = std::move(backend);
+    base_ = virtualBackend();
     // The mouse is served untraced: each process traces its own reports.
     platform::BackendServerResult served = platform::serveBackend(
         *base_, statePath + ".sock",

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "device/hid_backend.h"
+#include "device/sleeper.h"
 #include "emulator/virtual_mouse.h"
+#include "emulator/wire_timing.h"
 #include "platform/backend_sharing.h"
 #include "platform/file_lock.h"
 #include "platform/hotplug_source.h"
@@ -40,6 +42,11 @@ struct BackendChoice {
     bool requireState = false;
     // A virtual mouse of the caller's own (tests): used as it is, nothing loaded or saved.
     std::shared_ptr<emulator::VirtualMouse> mouse = nullptr;
+    // The wire's timing of a virtual mouse this process has (not of one another process serves),
+    // and where its transfer times are spent: the sleeper of the exchanges' own pauses keeps both
+    // on one timeline. It must outlive the backend; null: the backend's own.
+    emulator::WireTiming wireTiming{};
+    device::Sleeper* wire = nullptr;
 };
 
 class MouseBackend {
@@ -54,6 +61,8 @@ public:
     device::HidBackend& backend() { return *base_; }
     // Whether this is the built-in virtual mouse (served here or by another process).
     bool isVirtual() const { return virtual_; }
+    // The timing of the virtual mouse when it lives in this process; nothing otherwise.
+    std::optional<emulator::WireTiming> ownWireTiming() const;
 
     // Arrivals and removals: the virtual mouse's own, the machine's for the real mouse. A
     // virtual mouse served by another process has none of its own (its reports still arrive
@@ -73,8 +82,12 @@ private:
     explicit MouseBackend(Tell tell) : tell_(std::move(tell)) {}
     bool attachVirtualMouse(const std::string& statePath, bool requireState, std::string& error);
     bool serveVirtualMouse(const std::string& statePath, bool requireState, std::string& error);
+    // The backend of the virtual mouse that lives here, with the chosen wire timing.
+    std::unique_ptr<device::HidBackend> virtualBackend();
 
     Tell tell_;
+    emulator::WireTiming wireTiming_;
+    device::Sleeper* wire_ = nullptr;
     bool virtual_ = false;
     std::unique_ptr<platform::FileLock> stateLock_;  // held while this process serves STATE
     std::string statePath_;                          // set only when this process saves STATE

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <ostream>
 #include <string_view>
 
@@ -24,6 +25,18 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     virtualOption->option_text("[=STATE]");
     app.add_flag("--trace", options.trace, "Print every feature report on standard error");
     app.add_flag("--json", options.json, "Machine-readable output");
+    app.add_flag("--no-cache", options.noCache,
+                 "Ask the mouse for every factory default instead of using the cache");
+    long long transferUs = 0;
+    long long busyUs = 0;
+    app.add_option("--virtual-transfer-us", transferUs,
+                   "Virtual mouse: microseconds each feature report takes on the wire (default 0)")
+        ->check(CLI::Range(0LL, 1000000LL))
+        ->option_text("US");
+    app.add_option("--virtual-busy-us", busyUs,
+                   "Virtual mouse: microseconds it stays busy after a request (default 0)")
+        ->check(CLI::Range(0LL, 1000000LL))
+        ->option_text("US");
     int language = 0;
     auto* languageOption = app.add_option(
         "--language", language,
@@ -59,6 +72,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
     options.inProcess = inProcess;
     options.virtualMouse = inProcess != nullptr || virtualOption->count() > 0;
+    options.wireTiming = {std::chrono::microseconds(transferUs), std::chrono::microseconds(busyUs)};
     if (languageOption->count() > 0) options.language = language;
     // The flag takes its STATE only in the --virtual-mouse=STATE spelling, so that a verb that
     // follows it is never taken for a file name.

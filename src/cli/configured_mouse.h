@@ -44,4 +44,16 @@ int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
                       const std::function<int(ConfiguredMouse&)>& body, bool assumeYes = false,
                       bool upgradeTooOld = false);
 
+// What a settings edit reads from the mouse before it runs, instead of the whole load.
+struct SettingsReads {
+    bool status = false;  // current profile, DPI level and level mask (read status)
+    bool counts = false;  // profile and DPI level counts (query counts)
+    int profile = -1;     // this profile's state bytes and name (its record's first 32 bytes)
+};
+
+// Like withConfiguration, but the body's model holds only what `reads` names (and the identity
+// discovery gave): the few exchanges an edit needs rather than the whole configuration.
+int withSettings(const GlobalOptions& options, const Reporter& reporter, const SettingsReads& reads,
+                 const std::function<int(ConfiguredMouse&)>& body);
+
 }  // namespace tq58n::cli

@@ -71,13 +71,14 @@ firmware::UpgradeResult runUpgradeDialog(Session& session, const Reporter& repor
                                          const texts::TextTables& texts,
                                          const firmware::ImageSource& image,
                                          std::vector<std::string>& messages) {
-    device::Sleeper& sleeper = session.link().sleeper();
-    firmware::IspProgrammer programmer(session.backend(), sleeper);
+    firmware::IspProgrammer programmer(session.backend(), session.link().sleeper());
     TerminalUpgradeView view(reporter, messages);
     firmware::UpgradeSettings settings;
     settings.virtualTarget = session.isVirtual();
+    // The dialog polls the programmer while the programmer's thread talks to the mouse: its
+    // waits run beside the exchanges' pauses, not after them.
     const firmware::UpgradeResult result =
-        firmware::runUpgrade({programmer, view, sleeper, texts}, settings, image);
+        firmware::runUpgrade({programmer, view, session.untracedSleeper(), texts}, settings, image);
     reporter.endProgress();
     return result;
 }

@@ -32,13 +32,25 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
         {.virtualMouse = options.virtualMouse,
          .statePath = options.statePath,
          .requireState = requireState,
-         .mouse = options.inProcess != nullptr ? options.inProcess->mouse : nullptr},
+         .mouse = options.inProcess != nullptr ? options.inProcess->mouse : nullptr,
+         .wireTiming = options.wireTiming,
+         .wire = &session->sleeper_},
         tell, error);
     if (!session->base_) return nullptr;
     session->backend_ = &session->base_->backend();
+    device::Sleeper* sleeper = &session->sleeper_;
     if (options.trace) {
         session->trace_ = std::make_unique<TraceBackend>(session->base_->backend(), std::cerr);
+        session->traceSleeper_ =
+            std::make_unique<TraceSleeper>(session->sleeper_, *session->trace_);
         session->backend_ = session->trace_.get();
+        sleeper = session->traceSleeper_.get();
+        if (const auto timing = session->base_->ownWireTiming();
+            timing && *timing != emulator::WireTiming{}) {
+            session->trace_->writeLine("# virtual mouse: " + pauseText(timing->transfer) +
+                                       " per feature report, busy " + pauseText(timing->busy) +
+                                       " after a request");
+        }
     }
 
     device::Scheduler* scheduler = &session->scheduler_;
@@ -55,7 +67,7 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
     }
     session->mouse_ = std::make_unique<app::MouseSession>(app::SessionParts{
         .backend = *session->backend_,
-        .sleeper = session->sleeper_,
+        .sleeper = *sleeper,
         .scheduler = *scheduler,
         .texts = session->texts_,
         .events = *events,
@@ -64,10 +76,23 @@ std::unique_ptr<Session> Session::open(const GlobalOptions& options, const Repor
         .lockWait = lockWaitFor("the mouse"),
         .hotplug = session->hotplug_.get(),
     });
+    if (!options.noCache) {
+        if (auto folder = app::defaultsCacheFolder(app::processEnvironment())) {
+            session->defaultsCache_ = std::make_unique<app::DefaultsCacheFiles>(*folder);
+            (void)session->mouse_->run(
+                [cache = session->defaultsCache_.get()](app::OperationContext& context) {
+                    context.sync.setDefaultsCache(cache);
+                });
+        }
+    }
     return session;
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    // The device thread ends first, so that no report follows the summary.
+    mouse_.reset();
+    if (trace_) trace_->writeSummary();
+}
 
 bool Session::run(const std::function<void()>& body) {
     return run([&](app::OperationContext&) { body(); });

@@ -13,16 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "app/defaults_cache_file.h"
 #include "app/mouse_session.h"
 #include "backends/mouse_backend.h"
 #include "cli/cli_front_end.h"
 #include "cli/exit_codes.h"
+#include "cli/trace_backend.h"
 #include "device/command_set.h"
 #include "device/connection.h"
 #include "device/device_link.h"
 #include "device/discovery.h"
 #include "device/scheduler.h"
 #include "device/sleeper.h"
+#include "emulator/wire_timing.h"
 #include "platform/hotplug_source.h"
 #include "texts/text_tables.h"
 
@@ -43,6 +46,10 @@ struct GlobalOptions {
     bool trace = false;
     bool json = false;
     std::optional<int> language;  // --language: language id of the printed texts
+    // --virtual-transfer-us, --virtual-busy-us: the timing of a virtual mouse this process has
+    // (not of one another process serves).
+    emulator::WireTiming wireTiming;
+    bool noCache = false;  // --no-cache: every load asks the mouse for all factory defaults
 };
 
 using backends::kLockNoticeAfter;
@@ -88,6 +95,10 @@ public:
     device::CommandSet& commands() { return context().commands; }
     config::UiQuestions& questions() { return context().questions; }
 
+    // For waits that are not pauses of the mouse's exchanges (a dialog polling a worker): never
+    // written to the trace, so that the trace's pauses stay those of the wire.
+    device::Sleeper& untracedSleeper() { return sleeper_; }
+
     // Whether the backend is the built-in virtual mouse's (served here or by another process).
     bool isVirtual() const { return base_->isVirtual(); }
 
@@ -112,17 +123,21 @@ private:
         : sleeper_(sleeper != nullptr ? *sleeper : systemSleeper_), frontEnd_(reporter, sleeper_) {}
     app::OperationContext& context();
 
-    std::unique_ptr<backends::MouseBackend> base_;
-    std::unique_ptr<device::HidBackend> trace_;
-    device::HidBackend* backend_ = nullptr;
+    // First, so that they outlive the virtual mouse's handles, which spend their transfer times
+    // on them.
     device::SystemSleeper systemSleeper_;
-    device::Sleeper& sleeper_;
+    device::Sleeper& sleeper_;  // a test's own, or systemSleeper_
+    std::unique_ptr<backends::MouseBackend> base_;
+    std::unique_ptr<TraceBackend> trace_;
+    std::unique_ptr<TraceSleeper> traceSleeper_;
+    device::HidBackend* backend_ = nullptr;
     CliFrontEnd frontEnd_;
     device::ManualScheduler scheduler_;
     std::unique_ptr<device::Scheduler> realClock_;
     std::unique_ptr<platform::HotplugSource> hotplug_;
     texts::TextTables texts_;
-    app::OperationContext* context_ = nullptr;  // while run's body runs
+    std::unique_ptr<app::DefaultsCacheFiles> defaultsCache_;  // unless --no-cache
+    app::OperationContext* context_ = nullptr;                // while run's body runs
     bool mouseChanged_ = false;
     std::unique_ptr<app::MouseSession> mouse_;  // last: its thread uses everything above
 };

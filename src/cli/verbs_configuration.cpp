@@ -83,7 +83,11 @@ struct ProfileArgs {
 };
 
 int runProfile(const ProfileArgs& args, const GlobalOptions& options, const Reporter& reporter) {
-    return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
+    const auto wanted = parseNumber(args.profile, 0, kProfileIndex.limit - 1);
+    const SettingsReads reads{.status = args.action == "select",
+                              .counts = true,
+                              .profile = wanted ? static_cast<int>(*wanted) : -1};
+    return withSettings(options, reporter, reads, [&](ConfiguredMouse& mouse) {
         int failure = kSuccess;
         const auto before = mouse.model.snapshot();
         const auto profile =
@@ -111,7 +115,8 @@ struct DpiArgs {
 };
 
 int runDpi(const DpiArgs& args, const GlobalOptions& options, const Reporter& reporter) {
-    return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
+    const SettingsReads reads{.status = true, .counts = true};
+    return withSettings(options, reporter, reads, [&](ConfiguredMouse& mouse) {
         int failure = kSuccess;
         const auto before = mouse.model.snapshot();
         const auto level =
@@ -165,7 +170,7 @@ int runRate(const std::string& hz, const GlobalOptions& options, const Reporter&
     if (interval < 0) {
         return reporter.fail(kUsage, "HZ must be 1000, 500, 333, 250, 200, 166, 142 or 125.");
     }
-    return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
+    return withSettings(options, reporter, {}, [&](ConfiguredMouse& mouse) {
         mouse.sync.dragReportRate(7 - interval);
         return done(
             reporter, "Report rate is " + hz + " Hz.",
@@ -176,7 +181,7 @@ int runRate(const std::string& hz, const GlobalOptions& options, const Reporter&
 int runLift(const std::string& text, const GlobalOptions& options, const Reporter& reporter) {
     const auto distance = parseNumber(text, 0, 7);
     if (!distance) return reporter.fail(kUsage, "The lift-off distance is a number from 0 to 7.");
-    return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
+    return withSettings(options, reporter, {}, [&](ConfiguredMouse& mouse) {
         mouse.sync.dragLift(static_cast<int>(*distance));
         return done(reporter, "Lift-off distance is " + text + ".",
                     {{"lift_off_distance", *distance}});
@@ -186,14 +191,16 @@ int runLift(const std::string& text, const GlobalOptions& options, const Reporte
 int runAngleSnap(const std::string& state, const GlobalOptions& options, const Reporter& reporter) {
     if (state != "on" && state != "off") return reporter.fail(kUsage, "Say on or off.");
     const bool on = state == "on";
-    return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
+    return withSettings(options, reporter, {}, [&](ConfiguredMouse& mouse) {
         const int variant = mouse.session.connection().identity().featureVariant;
         if (variant != 2 && variant != 3) {
             return reporter.fail(kFailed, "This mouse has no angle snapping.");
         }
-        if (mouse.model.read([](const auto& m) { return m.angleSnapping; }) != on) {
-            mouse.sync.toggleAngleSnapping();
-        }
+        // The switch's write reads the option byte and changes only its bit, so the state
+        // before need not be read: the switch is set to the other state and flipped.
+        mouse.model.update(config::model_change::kOptions,
+                           [&](ConfigurationModel& model) { model.angleSnapping = !on; });
+        mouse.sync.toggleAngleSnapping();
         return done(reporter, std::string("Angle snapping is ") + state + ".",
                     {{"angle_snapping", on}});
     });
@@ -211,7 +218,7 @@ int runCalibration(const CalibrationArgs& args, const GlobalOptions& options,
         value = parseNumber(args.value, 0, 0xFFFF);
         if (!value) return reporter.fail(kUsage, "VALUE must be a number from 0 to 65535.");
     }
-    return withConfiguration(options, reporter, [&](ConfiguredMouse& mouse) {
+    return withSettings(options, reporter, {}, [&](ConfiguredMouse& mouse) {
         if (!value) {
             const int stored = mouse.sync.readLiftCalibration();
             return done(reporter, "Lift calibration is " + std::to_string(stored) + ".",

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 
+#include "config/factory_defaults_cache.h"
 #include "config/model_store.h"
 #include "config/ui_events.h"
 #include "config/ui_questions.h"
@@ -77,6 +78,9 @@ public:
     void setFirmwareTooOldHandler(std::function<void()> handler) {
         firmwareTooOld_ = std::move(handler);
     }
+    // Where loads keep the mouse's factory defaults between runs; null (the default) asks the
+    // mouse for every default at each load. The cache must outlive its use here.
+    void setDefaultsCache(FactoryDefaultsCache* cache) { defaultsCache_ = cache; }
     // Resets the PC-side per-profile settings file as part of a reset (the model's copy is reset
     // by Reset itself).
     void setSaveSettingsHandler(std::function<void()> handler) {
@@ -130,10 +134,13 @@ private:
     void writeOptionBits(std::uint8_t mask, std::uint8_t value, bool onlyWhenConnected);
     void recomputeSoleLeftClick(ConfigurationModel& model) const;
     void loadButtons(ConfigurationModel& model);
+    // The cached defaults for the identity when one fresh answer of the mouse agrees with them.
+    std::optional<FactoryDefaults> confirmedCachedDefaults(const device::MouseIdentity& identity);
 
     SyncServices s_;
     std::function<void()> firmwareTooOld_;
     std::function<void()> saveSettings_;
+    FactoryDefaultsCache* defaultsCache_ = nullptr;
     std::mutex loadMutex_;
     std::array<bool, layout::kDpiLevelCount> dpiDirty_{};  // user-interface thread only
 };

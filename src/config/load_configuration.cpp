@@ -66,6 +66,13 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
         s_.events.showProgress(kImageShare + kMacroShare * fraction);
     });
 
+    // With a cached table that the mouse confirms, no default is asked for again.
+    const std::optional<FactoryDefaults> cached = confirmedCachedDefaults(identity);
+    auto factoryDefault = [&](int button) {
+        return cached ? (*cached)[static_cast<std::size_t>(button)]
+                      : functions::ResolveDefault(s_.commands, button);
+    };
+
     int slotsDone = 0;
     for (int p = 0; p < layout::kProfileCount; ++p) {
         for (int b = 0; b < functions::kButtonCount; ++b) {
@@ -74,21 +81,32 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
             functions::ButtonAssignment assignment{
                 image[layout::buttonTypeAddress(p, b)], image[layout::buttonP1Address(p, b)],
                 image[layout::buttonP2Address(p, b)], image[layout::buttonP3Address(p, b)]};
-            if (assignment.type == functions::type::kDefault) {
-                assignment = functions::ResolveDefault(s_.commands, b);
-            }
+            if (assignment.type == functions::type::kDefault) assignment = factoryDefault(b);
             ButtonSlot& slot =
                 model.profiles[static_cast<std::size_t>(p)].buttons[static_cast<std::size_t>(b)];
             slot.assignment = assignment;
             slot.text = functions::DescribeAssignment(s_.texts, assignment);
         }
     }
+    FactoryDefaults defaults{};
+    bool allAnswered = true;
     for (int b = 0; b < functions::kButtonCount; ++b) {
-        const auto resolved = functions::ResolveDefault(s_.commands, b);
+        auto& resolved = defaults[static_cast<std::size_t>(b)];
+        if (cached) {
+            resolved = (*cached)[static_cast<std::size_t>(b)];
+        } else {
+            // A lost answer reads as zeros, as the mouse's protocol has it.
+            const auto answer = s_.commands.readButtonDefault(b);
+            allAnswered = allAnswered && answer.answered;
+            resolved = {answer.value.type, answer.value.p1, answer.value.p2, answer.value.p3};
+        }
         model.defaultAssignments[static_cast<std::size_t>(b)] = resolved;
         model.defaultTexts[static_cast<std::size_t>(b)] =
             functions::DescribeAssignment(s_.texts, resolved);
     }
+    // Only a table the mouse gave whole is kept.
+    if (defaultsCache_ != nullptr && !cached && allAnswered)
+        defaultsCache_->store(identity, defaults);
     s_.events.hideProgress();
     recomputeSoleLeftClick(model);
     model.loadComplete = s_.commands.failedExchanges() == failedBefore;
@@ -100,6 +118,19 @@ LoadOutcome ConfigurationSync::LoadConfiguration() {
     s_.events.displayState(level, profile, angleSnapping);
     s_.events.configurationLoaded();
     return LoadOutcome::Loaded;
+}
+
+std::optional<FactoryDefaults> ConfigurationSync::confirmedCachedDefaults(
+    const device::MouseIdentity& identity) {
+    if (defaultsCache_ == nullptr) return std::nullopt;
+    const std::optional<FactoryDefaults> cached = defaultsCache_->find(identity);
+    if (!cached) return std::nullopt;
+    const auto fresh = s_.commands.readButtonDefault(kCheckedDefaultButton);
+    const auto& kept = (*cached)[static_cast<std::size_t>(kCheckedDefaultButton)];
+    const functions::ButtonAssignment answered{fresh.value.type, fresh.value.p1, fresh.value.p2,
+                                               fresh.value.p3};
+    if (!fresh.answered || !(answered == kept)) return std::nullopt;
+    return cached;
 }
 
 std::uint32_t ConfigurationSync::ProbeMemoryTop() {

@@ -3,8 +3,10 @@
 // Shared by the loader, the UI thread and every worker, so every access is synchronised.
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace tq58n::device {
 
@@ -12,6 +14,10 @@ struct MouseIdentity {
     int firmwareVersion = 0;
     int featureVariant = 0;
     int dpiStepCount = 200;  // slider positions before the first connection
+    // Where the identity came from: the interface's vendor id and its identity string (string
+    // descriptor 199, raw), as discovery met them.
+    std::uint16_t vendorId = 0;
+    std::vector<std::uint8_t> identityString{};
 };
 
 class Connection {

@@ -39,7 +39,10 @@ MouseIdentity Discovery::identify(OpenedMouse& mouse) {
                         delay::kDiscovery)) {
         answer.fill(0);  // a lost answer reads as zeros: firmware 0, never accepted
     }
-    return decode::Identity(answer);
+    MouseIdentity identity = decode::Identity(answer);
+    identity.vendorId = mouse.vendorId;
+    identity.identityString = mouse.identityString;
+    return identity;
 }
 
 std::string Discovery::FindMouse() {

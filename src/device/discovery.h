@@ -75,6 +75,8 @@ private:
         std::unique_ptr<HidHandle> handle;
         std::string path;
         int reportLength = 0;
+        std::uint16_t vendorId = 0;
+        std::vector<std::uint8_t> identityString;
     };
 
     void startWalk();

@@ -58,12 +58,17 @@ std::optional<Discovery::OpenedMouse> Discovery::openIfMouse(const HidInterfaceI
     std::unique_ptr<HidHandle> handle = opened.take();
     const std::optional<int> reportLength = handle->featureReportLength();
     // The identity string is read last, and only from an interface that opened.
-    if (!reportLength || !meetsCriteria(info)) {
+    std::optional<std::vector<std::uint8_t>> text;
+    if (reportLength) text = link_.backend().indexedString(info.path, kIdentityStringIndex);
+    if (!text || !identityStringMatches(*text)) {
         handle->cancel();
         return std::nullopt;
     }
-    return OpenedMouse{
-        .handle = std::move(handle), .path = info.path, .reportLength = *reportLength};
+    return OpenedMouse{.handle = std::move(handle),
+                       .path = info.path,
+                       .reportLength = *reportLength,
+                       .vendorId = info.vendorId,
+                       .identityString = std::move(*text)};
 }
 
 void Discovery::startWalk() {

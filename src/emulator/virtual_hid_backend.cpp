@@ -65,10 +65,12 @@ HidInterfaceInfo makeInfo(std::string path, std::uint16_t vendorId, std::uint16_
     return info;
 }
 
-// Interface 0 of a virtual mouse: its feature reports reach the mouse.
+// Interface 0 of a virtual mouse: its feature reports reach the mouse, each after the mouse's
+// transfer time.
 class MouseHandle final : public device::HidHandle {
 public:
-    explicit MouseHandle(std::shared_ptr<VirtualMouse> mouse) : mouse_(std::move(mouse)) {}
+    MouseHandle(std::shared_ptr<VirtualMouse> mouse, device::Sleeper& wire)
+        : mouse_(std::move(mouse)), wire_(wire) {}
 
     std::optional<int> featureReportLength() override {
         if (!mouse_->plugged()) return std::nullopt;
@@ -77,9 +79,11 @@ public:
     // A report the mouse did not take reads as a stalled transfer, as hidraw gives it; an
     // unplugged mouse as a device that is gone.
     device::HidStatus setFeature(std::span<const std::uint8_t> report) override {
+        transfer();
         return mouse_->setFeature(report) ? device::HidStatus() : failure();
     }
     device::HidStatus getFeature(std::span<std::uint8_t> report) override {
+        transfer();
         return mouse_->getFeature(report) ? device::HidStatus() : failure();
     }
     void cancel() override {}
@@ -88,8 +92,13 @@ private:
     device::HidStatus failure() const {
         return device::HidStatus::failed(mouse_->plugged() ? EPIPE : ENODEV);
     }
+    void transfer() {
+        const auto time = mouse_->timing().transfer;
+        if (time.count() > 0) wire_.sleepFor(time);
+    }
 
     std::shared_ptr<VirtualMouse> mouse_;
+    device::Sleeper& wire_;
 };
 
 // Any other collection: a request to one with feature reports is taken and never answered.
@@ -199,8 +208,10 @@ struct VirtualHidBackend::Impl {
         return nullptr;
     }
 
-    mutable std::mutex mutex;  // guards entries and mice
+    mutable std::mutex mutex;  // guards entries, mice and wire
     std::vector<Entry> entries;
+    device::SystemSleeper ownWire;
+    device::Sleeper* wire = &ownWire;  // spends the mice's transfer times
     int mice = 0;
     // Shared with the mice's sinks and the subscriptions, which may outlive the backend.
     std::shared_ptr<VendorInputHub> hub = std::make_shared<VendorInputHub>();
@@ -267,6 +278,11 @@ std::string VirtualHidBackend::addMouse(std::shared_ptr<VirtualMouse> mouse) {
     return mousePath;
 }
 
+void VirtualHidBackend::setWireSleeper(device::Sleeper& sleeper) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->wire = &sleeper;
+}
+
 void VirtualHidBackend::addInterface(const HidInterfaceInfo& info,
                                      std::vector<std::uint8_t> identityString) {
     std::lock_guard lock(impl_->mutex);
@@ -290,7 +306,7 @@ device::HidOpenResult VirtualHidBackend::open(const std::string& path) {
     const Impl::Entry* entry = impl_->find(path, &error);
     if (!entry) return device::HidStatus::failed(error);
     if (entry->mouseCollection) {
-        return device::HidOpenResult(std::make_unique<MouseHandle>(entry->mouse));
+        return device::HidOpenResult(std::make_unique<MouseHandle>(entry->mouse, *impl_->wire));
     }
     return device::HidOpenResult(std::make_unique<SilentHandle>(entry->info.featureReportLength));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/hid_backend.h"
+#include "device/sleeper.h"
 #include "emulator/virtual_mouse.h"
 
 namespace tq58n::emulator {
@@ -25,6 +26,11 @@ public:
     // Any extra interface, for discovery tests (a feature-capable interface answers nothing).
     void addInterface(const device::HidInterfaceInfo& info,
                       std::vector<std::uint8_t> identityString = {});
+
+    // Where the handles spend the mice's transfer times (WireTiming): a SystemSleeper of the
+    // backend's own unless given. A host that passes the sleeper of its own pauses keeps the
+    // transfers and its pauses on one timeline. The sleeper must outlive the handles.
+    void setWireSleeper(device::Sleeper& sleeper);
 
     std::vector<device::HidInterfaceInfo> enumerate() override;
     device::HidOpenResult open(const std::string& path) override;

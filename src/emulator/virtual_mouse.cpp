@@ -70,6 +70,7 @@ bool VirtualMouse::setFeature(std::span<const std::uint8_t> report) {
         } else {
             answer_ = firmware_.handleRequest(request);
             busyReadsLeft_ = std::max(faults_.busyReads, 0);
+            startBusyTimeLocked();
         }
     }
     traffic_.add({ReportKind::SetFeature, sent, reached});
@@ -111,6 +112,8 @@ bool VirtualMouse::getFeature(std::span<std::uint8_t> report) {
         answer = busyAnswer();
     } else if (busyReadsLeft_ > 0) {
         --busyReadsLeft_;
+        answer = busyAnswer();
+    } else if (inBusyTimeLocked()) {
         answer = busyAnswer();
     } else {
         answer = answer_;

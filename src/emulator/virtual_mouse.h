@@ -18,6 +18,7 @@
 #include "emulator/mouse_firmware.h"
 #include "emulator/mouse_settings.h"
 #include "emulator/traffic_log.h"
+#include "emulator/wire_timing.h"
 
 namespace tq58n::emulator {
 
@@ -90,6 +91,13 @@ public:
     void setFaults(const Faults& faults);
     Faults faults() const;
 
+    // Timing on the wire (none by default). The transfer time is spent by the backend's
+    // handles; the busy time is the mouse's own, judged by clock (the steady clock unless
+    // replaced).
+    void setTiming(const WireTiming& timing);
+    WireTiming timing() const;
+    void setClock(WireClock clock);
+
     TrafficLog& traffic() { return traffic_; }
 
 private:
@@ -97,6 +105,9 @@ private:
     void reportDoneLocked();
     // A report while the boot loader runs; false when it did not reach the chip.
     bool bootLoaderReportLocked(const firmware::bootloader::Frame& data);
+    // The busy time after a configuration request: started, and still running.
+    void startBusyTimeLocked();
+    bool inBusyTimeLocked() const;
 
     TrafficLog traffic_;
 
@@ -106,6 +117,9 @@ private:
     Faults faults_;
     device::FeatureReport answer_{};  // what the next read gives, busy reads aside
     int busyReadsLeft_ = 0;
+    WireTiming timing_;
+    WireClock clock_;
+    std::chrono::steady_clock::time_point busyUntil_{};  // with a busy time: after a request
     bool plugged_ = true;
     std::function<void(bool)> plugListener_;
 

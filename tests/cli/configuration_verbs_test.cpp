@@ -63,7 +63,7 @@ TEST_F(ConfigurationVerbs, AFaultInTheStateFileFailsTheVerbOnce) {
     document["faults"] = {{"answer_faults_after_reports", 200}, {"lose_answers", 201}};
     std::ofstream(state()) << document.dump();
 
-    const auto failed = runTool({virtualMouse(), "rate", "500"});
+    const auto failed = runTool({virtualMouse(), "button", "0", "side2", "key", "a"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_THAT(failed.err, HasSubstr("configuration could not be read"));
     EXPECT_EQ(failed.out, "");

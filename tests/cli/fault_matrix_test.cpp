@@ -167,17 +167,18 @@ void settingsUnchangedOrRestored(const std::string& where) {
 }
 
 const Operation kOperations[] = {
+    // The settings verbs read only what they change: every exchange is their own.
     {"show", {"show"}, {}, false},
-    {"rate", {"rate", "500"}},
-    {"lift", {"lift", "3"}},
-    {"angle_snap", {"angle-snap", "on"}},
-    {"profile_select", {"profile", "select", "2"}},
-    {"profile_disable", {"profile", "disable", "3"}},
-    {"dpi_set", {"dpi", "set", "1", "800", "1600"}},
-    {"dpi_select", {"dpi", "select", "2"}},
-    {"dpi_toggle", {"dpi", "toggle", "3"}},
-    {"calibration_set", {"calibration", "set", "4660"}},
-    {"calibration_get", {"calibration", "get"}},
+    {"rate", {"rate", "500"}, {}, false},
+    {"lift", {"lift", "3"}, {}, false},
+    {"angle_snap", {"angle-snap", "on"}, {}, false},
+    {"profile_select", {"profile", "select", "2"}, {}, false},
+    {"profile_disable", {"profile", "disable", "3"}, {}, false},
+    {"dpi_set", {"dpi", "set", "1", "800", "1600"}, {}, false},
+    {"dpi_select", {"dpi", "select", "2"}, {}, false},
+    {"dpi_toggle", {"dpi", "toggle", "3"}, {}, false},
+    {"calibration_set", {"calibration", "set", "4660"}, {}, false},
+    {"calibration_get", {"calibration", "get"}, {}, false},
     {"button", {"button", "0", "side2", "key", "ctrl+a"}},
     {"reset", {"reset", "--yes"}},
     {"restore", {"restore", "@other.bf", "--yes"}, settingsUnchangedOrRestored},
@@ -354,16 +355,14 @@ TEST_P(FaultMatrix, FailsCleanlyAtEveryExchange) {
 
 // A load that lost answers part-way leaves zeros in the model: every verb that needs the
 // configuration says it could not be read and changes nothing, instead of acting on the zeros
-// ("Slot 3 holds no macro.", "offers 0 DPI levels", a rename that writes nothing).
+// ("Slot 3 holds no macro.", "offers 0 DPI levels", a rename that writes nothing). The settings
+// verbs read only what they change, so the matrix covers them on their own exchanges.
 TEST_F(FaultMatrix, AVerbAfterALoadThatLostAnswersSaysTheConfigurationCouldNotBeRead) {
     const std::vector<std::vector<std::string>> verbs = {
         {"show"},
         {"macro", "rename", "3", "Renamed"},
         {"macro", "fetch", "3", file("fetched.mf")},
         {"macro", "list"},
-        {"dpi", "select", "2"},
-        {"dpi", "set", "1", "800"},
-        {"rate", "500"},
         {"button", "0", "side2", "key", "a"},
         {"backup", file("new.bf")},
     };

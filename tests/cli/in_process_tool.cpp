@@ -46,7 +46,10 @@ ToolResult runInProcess(const std::shared_ptr<emulator::VirtualMouse>& mouse,
     NoPauses none;
     const cli::InProcessMouse inProcess{mouse, pauses != nullptr ? *pauses : none};
     std::ostringstream out, err;
-    const int code = cli::runCommandLine(args, out, err, &inProcess);
+    // The exact exchanges of a load, as the matrix counts them: no factory defaults from a cache.
+    std::vector<std::string> words{"--no-cache"};
+    words.insert(words.end(), args.begin(), args.end());
+    const int code = cli::runCommandLine(words, out, err, &inProcess);
     return {code, out.str(), err.str()};
 }
 

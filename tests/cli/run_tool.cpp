@@ -39,6 +39,9 @@ public:
         std::filesystem::create_directories(path_ / ".config");
         std::filesystem::create_directories(runtime());
         std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
+        // A file where the cache folder's parent would be: the defaults cache can be neither
+        // read nor written.
+        std::ofstream(path_ / "no-cache") << "";
     }
     ~PrivateHome() {
         std::error_code ignored;
@@ -47,6 +50,8 @@ public:
     std::vector<std::string> environment() const {
         return {"HOME=" + path_.string(), "XDG_CONFIG_HOME=" + (path_ / ".config").string(),
                 "XDG_DATA_HOME=" + (path_ / ".local/share").string(),
+                // No defaults cache unless a test gives one: every load is the whole sequence.
+                "XDG_CACHE_HOME=" + (path_ / "no-cache" / "cache").string(),
                 "XDG_RUNTIME_DIR=" + runtime().string()};
     }
     std::filesystem::path runtime() const { return path_ / "run"; }
