@@ -19,6 +19,7 @@
 #include "device/timer_thread_scheduler.h"
 #include "platform/acceleration_control.h"
 #include "platform/foreground_source.h"
+#include "platform/global_input_source.h"
 #include "platform/input_injector.h"
 #include "platform/instance_channel.h"
 #include "texts/language.h"
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
     auto injector = platform::makeSystemInputInjector();
     if (!injector.injector) tell(injector.error);
     auto acceleration = platform::makeSystemAccelerationControl();
+    // Without read access to /dev/input the editor says how to get it when Record is clicked.
+    auto globalInput = platform::makeSystemGlobalInputSource();
 
     device::SystemSleeper sleeper;
     device::TimerThreadScheduler sessionClock;
@@ -152,6 +155,9 @@ int main(int argc, char** argv) {
             .injector = injector.injector.get(),
             .acceleration = acceleration.get(),
             .focusService = true,
+            .programFolder = program,
+            .globalInput = globalInput.source.get(),
+            .globalInputError = globalInput.error,
         });
         tray.start();
         status = QApplication::exec();

@@ -19,6 +19,8 @@
 #include "app/settings.h"
 #include "app/user_settings.h"
 #include "ui/focus_service.h"
+#include "ui/function_list_window.h"
+#include "ui/macro_editor_window.h"
 #include "ui/main_window.h"
 #include "ui/osd_window.h"
 #include "ui/qt_scheduler.h"
@@ -46,6 +48,11 @@ struct ProgramParts {
     platform::AccelerationControl* acceleration = nullptr;
     // The focus service on the session bus, for per-application switching under Wayland.
     bool focusService = false;
+    // The folder of "bulitin.ini", the built-in function library.
+    std::filesystem::path programFolder = {};
+    // The macro recorder's keyboard and mouse input; without it, why recording is unavailable.
+    platform::GlobalInputSource* globalInput = nullptr;
+    std::string globalInputError = {};
 };
 
 class TrayProgram final : private app::ShellHost {
@@ -63,6 +70,8 @@ public:
     void handleRequest(platform::InstanceRequest request);
 
     MainWindow& window() { return window_; }
+    FunctionListWindow& functionList() { return functionList_; }
+    MacroEditorWindow& macroEditor() { return editor_; }
     OsdWindow& display() { return display_; }
     TrayIcon& tray() { return tray_; }
     app::MouseSession& session() { return *session_; }
@@ -92,6 +101,9 @@ private:
     app::DisplayState displayState_;
     SessionActions actions_;
     MainWindow window_;
+    MacroCatalogue catalogue_;
+    FunctionListWindow functionList_;
+    MacroEditorWindow editor_;
     OsdWindow display_;
     OsdSurface surface_;
     SessionBridge bridge_;

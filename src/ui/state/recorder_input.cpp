@@ -45,14 +45,17 @@ macro::RecorderMouseEvent recorderMouse(const platform::MouseInput& mouse,
 }
 
 void feedRecorder(macro::MacroRecorder& recorder, const platform::GlobalInput& input,
-                  std::optional<platform::DesktopPoint> cursor, std::uint64_t now) {
+                  std::optional<platform::DesktopPoint> cursor, std::uint64_t now,
+                  bool overRecorderControls) {
     if (recorder.state() == macro::RecorderState::Idle && !recorder.changingHotKey()) return;
     if (const auto* key = std::get_if<platform::KeyInput>(&input)) {
         recorder.onKey(recorderKey(*key), now);
         return;
     }
     if (recorder.changingHotKey()) return;
-    recorder.onMouse(recorderMouse(std::get<platform::MouseInput>(input), cursor), now);
+    auto event = recorderMouse(std::get<platform::MouseInput>(input), cursor);
+    event.overRecorderControls = overRecorderControls;
+    recorder.onMouse(event, now);
 }
 
 }  // namespace tq58n::ui

@@ -14,7 +14,10 @@ macro::RecorderMouseEvent recorderMouse(const platform::MouseInput& mouse,
                                         std::optional<platform::DesktopPoint> cursor);
 
 // Feeds one input to the recorder: keys always, mouse reports unless a new hot key is awaited.
+// `overRecorderControls`: the pointer is on the editor's record/stop button, whose left clicks
+// are not steps.
 void feedRecorder(macro::MacroRecorder& recorder, const platform::GlobalInput& input,
-                  std::optional<platform::DesktopPoint> cursor, std::uint64_t now);
+                  std::optional<platform::DesktopPoint> cursor, std::uint64_t now,
+                  bool overRecorderControls = false);
 
 }  // namespace tq58n::ui
