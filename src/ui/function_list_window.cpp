@@ -26,15 +26,17 @@ void FunctionListWindow::setModel(std::optional<config::ConfigurationModel> mode
 
 void FunctionListWindow::rebuild() {
     auto rows = catalogue_.rows(model_ ? &*model_ : nullptr, tree_->collapsed());
-    if (!categoriesClosed_) {
-        // The categories start closed, so that the whole tree fits at first sight.
-        categoriesClosed_ = true;
-        std::set<std::string> closed;
-        for (const auto& row : rows) {
-            if (row.kind == TreeRowKind::Category && row.key.rfind("functions/", 0) == 0) {
-                closed.insert(row.key);
-            }
+    // Function categories start closed, so that the whole tree fits at first sight.
+    std::set<std::string> closed = tree_->collapsed();
+    bool fresh = false;
+    for (const auto& row : rows) {
+        if (row.kind == TreeRowKind::Category && row.key.rfind("functions/", 0) == 0 &&
+            seenCategories_.insert(row.key).second) {
+            closed.insert(row.key);
+            fresh = true;
         }
+    }
+    if (fresh) {
         tree_->setCollapsed(closed);
         rows = catalogue_.rows(model_ ? &*model_ : nullptr, closed);
     }

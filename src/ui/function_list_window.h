@@ -5,6 +5,8 @@
 
 #include <QWidget>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "config/configuration_model.h"
 #include "texts/text_tables.h"
@@ -35,7 +37,7 @@ private:
     MacroCatalogue& catalogue_;
     std::optional<config::ConfigurationModel> model_;
     MacroTreeView* tree_;
-    bool categoriesClosed_ = false;
+    std::set<std::string> seenCategories_;
 };
 
 }  // namespace tq58n::ui

@@ -33,11 +33,11 @@ struct CommandPlace {
 using C = MacroEditorWindow::Command;
 constexpr CommandPlace kPlaces[] = {
     {C::NewMacro, 0, 0, 96},
-    {C::NewFolder, 0, 102, 100},
-    {C::Delete, 0, 208, 76},
-    {C::Save, 0, 290, 76},
-    {C::StoreInMouse, 0, 372, 150},
-    {C::LoadFromMouse, 0, 528, 76},
+    {C::NewFolder, 0, 102, 112},
+    {C::Delete, 0, 220, 76},
+    {C::Save, 0, 302, 76},
+    {C::StoreInMouse, 0, 384, 150},
+    {C::LoadFromMouse, 0, 540, 76},
     {C::Record, 1, 0, 96},
     {C::InsertDelay, 1, 102, 190},
     {C::InsertInstruction, 1, 298, 340},

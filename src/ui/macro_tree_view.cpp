@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -85,7 +86,11 @@ void MacroTreeView::paintEvent(QPaintEvent*) {
             skin.elidedText(textRect, qs(row.text), 12, colour, Qt::AlignLeft | Qt::AlignVCenter,
                             heading);
         } else {
-            const qreal detailWidth = std::min<qreal>(textRect.width() * 0.74, 215);
+            QFont small = painter.font();
+            small.setPixelSize(10);
+            const qreal detailWidth =
+                std::min<qreal>(textRect.width() * 0.74,
+                                QFontMetricsF(small).horizontalAdvance(qs(row.detail)) + 10);
             skin.elidedText(textRect.adjusted(0, 0, -detailWidth, 0), qs(row.text), 12, colour);
             skin.elidedText(textRect.adjusted(textRect.width() - detailWidth, 0, 0, 0),
                             qs(row.detail), 10, c.secondaryText, Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,8 @@
 #include "ui/session_actions.h"
 
 #include <QDate>
+#include <QScreen>
+#include <algorithm>
 #include <memory>
 
 #include "app/application_table.h"
@@ -186,6 +188,10 @@ void SessionActions::assignMacroFile(int profile, int button, const std::string&
 void SessionActions::setFunctionListShown(bool shown) {
     if (functionList_ == nullptr) return;
     if (shown) {
+        if (!functionList_->isVisible() && window_ != nullptr) {
+            // Beside the main window, where a drag onto its buttons is short.
+            functionList_->move(window_->frameGeometry().topRight() + QPoint(8, 0));
+        }
         functionList_->show();
         functionList_->raise();
     } else {
@@ -195,6 +201,18 @@ void SessionActions::setFunctionListShown(bool shown) {
 
 void SessionActions::openMacroEditor() {
     if (editor_ == nullptr) return;
+    if (!editor_->isVisible() && window_ != nullptr) {
+        // Over the main window, inside the screen.
+        QPoint at = window_->frameGeometry().center() - editor_->rect().center();
+        if (const QScreen* screen = window_->screen(); screen != nullptr) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), room.left(),
+                               std::max(room.left(), room.right() - editor_->width())));
+            at.setY(std::clamp(at.y(), room.top(),
+                               std::max(room.top(), room.bottom() - editor_->height())));
+        }
+        editor_->move(at);
+    }
     editor_->show();
     editor_->raise();
     editor_->activateWindow();
