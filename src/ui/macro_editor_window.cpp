@@ -597,12 +597,13 @@ void MacroEditorWindow::save() {
         storeInSlot(m.slot);
         return;
     }
-    std::filesystem::path file =
+    const std::filesystem::path folder =
+        m.path.empty() ? catalogue_.library().root() : std::filesystem::path(m.path);
+    // A new macro never overwrites another one's file.
+    const std::filesystem::path file =
         m.origin == MacroOrigin::LibraryFile
             ? std::filesystem::path(m.path)
-            : std::filesystem::path(m.path.empty() ? catalogue_.library().root()
-                                                   : std::filesystem::path(m.path)) /
-                  (macro::safeFileName(m.name.empty() ? texts_.msgStr[24] : m.name) + ".mf");
+            : newMacroPath(folder, m.name.empty() ? texts_.msgStr[24] : m.name);
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
     const std::string name = m.name.empty() ? texts_.msgStr[24] : m.name;

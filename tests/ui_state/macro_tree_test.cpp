@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "ui/state/macro_catalogue.h"
 
 namespace tq58n::ui {
 namespace {
@@ -123,6 +127,19 @@ TEST(MacroNames, ForbiddenCharactersBecomeUnderscoresAndLengthIsCut) {
         {"   ", 15, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(cleanName(c.typed, c.limit), c.expected) << c.typed;
+}
+
+TEST(MacroNames, ANewMacroNeverTakesAnExistingFile) {
+    const auto folder = std::filesystem::path(testing::TempDir()) / "new-macro-path";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(newMacroPath(folder, "Combo"), folder / "Combo.mf");
+    std::ofstream(folder / "Combo.mf") << "x";
+    EXPECT_EQ(newMacroPath(folder, "Combo"), folder / "Combo (2).mf");
+    std::ofstream(folder / "Combo (2).mf") << "x";
+    EXPECT_EQ(newMacroPath(folder, "Combo"), folder / "Combo (3).mf");
+    EXPECT_EQ(newMacroPath(folder, "a/b"), folder / "a_b.mf");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -26,6 +26,16 @@ std::vector<TreeRow> MacroCatalogue::rows(const config::ConfigurationModel* mode
     return buildMacroTree(sources, collapsed);
 }
 
+std::filesystem::path newMacroPath(const std::filesystem::path& folder, const std::string& name) {
+    const std::string base = macro::safeFileName(name);
+    std::filesystem::path path = folder / (base + ".mf");
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::exists(path, ignored); ++n) {
+        path = folder / (base + " (" + std::to_string(n) + ").mf");
+    }
+    return path;
+}
+
 CivilTime localCivilTime(std::int64_t seconds) {
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm local{};

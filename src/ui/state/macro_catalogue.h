@@ -41,6 +41,10 @@ private:
     macro::MacroLibrary library_;
 };
 
+// Where a new macro named `name` is saved in `folder`: "<name>.mf", or "<name> (2).mf" and so on
+// when that file exists, so that a new macro never overwrites another one.
+std::filesystem::path newMacroPath(const std::filesystem::path& folder, const std::string& name);
+
 // The local calendar time of seconds since 1970 UTC.
 CivilTime localCivilTime(std::int64_t seconds);
 
