@@ -6,12 +6,20 @@
 #include <QMimeData>
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "functions/button_assignment.h"
 
 namespace tq58n::ui {
 
 inline const QString kAssignmentMimeType = QStringLiteral("application/x-tq58n-assignment");
+// A dragged PC macro also carries its file: the button's slot takes the macro first.
+inline const QString kMacroFileMimeType = QStringLiteral("application/x-tq58n-macro-file");
+
+inline std::string decodeMacroFile(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasFormat(kMacroFileMimeType)) return {};
+    return mime->data(kMacroFileMimeType).toStdString();
+}
 
 inline QByteArray encodeAssignment(functions::ButtonAssignment a) {
     const char bytes[] = {static_cast<char>(a.type), static_cast<char>(a.p1),

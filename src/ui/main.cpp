@@ -132,6 +132,8 @@ int main(int argc, char** argv) {
     auto injector = platform::makeSystemInputInjector();
     if (!injector.injector) tell(injector.error);
     auto acceleration = platform::makeSystemAccelerationControl();
+    // Without read access to /dev/input the editor says how to get it when Record is clicked.
+    auto globalInput = platform::makeSystemGlobalInputSource();
 
     device::SystemSleeper sleeper;
     device::TimerThreadScheduler sessionClock;
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
             .inputSource = platform::makeSystemGlobalInputSource,
             .virtualMouse = mouse->isVirtual(),
             .focusService = true,
+            .programFolder = program,
+            .globalInput = globalInput.source.get(),
+            .globalInputError = globalInput.error,
         });
         tray.start();
         status = QApplication::exec();

@@ -223,7 +223,11 @@ void MainWindow::carryOut(const Intent& intent) {
             [&](const intent::DragReportRate& i) { actions_.dragReportRate(i.position); },
             [&](const intent::DragLift& i) { actions_.dragLift(i.distance); },
             [&](const intent::AssignDropped& i) {
-                actions_.applyAssignment(i.profile, i.button, i.assignment);
+                if (droppedMacroFile_.empty()) {
+                    actions_.applyAssignment(i.profile, i.button, i.assignment);
+                } else {
+                    actions_.assignMacroFile(i.profile, i.button, droppedMacroFile_);
+                }
             },
         },
         intent);
@@ -357,7 +361,9 @@ void MainWindow::dragLeaveEvent(QDragLeaveEvent*) {
 void MainWindow::dropEvent(QDropEvent* event) {
     const auto item = decodeAssignment(event->mimeData());
     if (!item) return;
+    droppedMacroFile_ = decodeMacroFile(event->mimeData());
     respond(state_.itemDropped(pointOf(event->position()), *item, facts()));
+    droppedMacroFile_.clear();
     event->acceptProposedAction();
 }
 

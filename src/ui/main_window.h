@@ -87,6 +87,8 @@ private:
     const texts::TextTables& texts_;
     const Skin& skin_;
     WindowActions& actions_;
+    // The file of a PC macro while its drop is carried out.
+    std::string droppedMacroFile_;
     MainWindowState state_;
     config::ConfigurationModel model_;
     std::uint64_t revision_ = 0;

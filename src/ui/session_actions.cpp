@@ -1,6 +1,8 @@
 #include "ui/session_actions.h"
 
 #include <QDate>
+#include <QScreen>
+#include <algorithm>
 #include <memory>
 
 #include "app/application_table.h"
@@ -61,6 +63,14 @@ void SessionActions::applyAtStart() {
 std::string SessionActions::saveSettings() {
     std::lock_guard lock(settingsMutex_);
     return parts_.files.save(settings_, session_->model());
+}
+
+void SessionActions::setHotkey(int makeCode) {
+    {
+        std::lock_guard lock(settingsMutex_);
+        settings_.hotkey = makeCode;
+    }
+    saveAndTell();
 }
 
 void SessionActions::saveAndTell() {
@@ -184,6 +194,121 @@ void SessionActions::commitButtonSettings(const ButtonDialogResult& result) {
             assignment.p3 = 0;
         }
         context.sync.ApplyAssignment(result.profile, result.button, assignment);
+    });
+}
+
+namespace {
+
+const char* const kTransferLost =
+    "The mouse was lost during the transfer; the macro was not carried over.";
+
+macro::MouseMacroMemory memoryOf(app::OperationContext& context) {
+    return macro::MouseMacroMemory(
+        {context.commands, context.model, context.events, context.texts});
+}
+
+}  // namespace
+
+void SessionActions::assignMacroFile(int profile, int button, const std::string& path) {
+    session_->post([profile, button, path](app::OperationContext& context) {
+        const int slot = profile * functions::kButtonCount + button;
+        const auto model = context.model.snapshot();
+        // The slot's own macro makes room for the new one.
+        const int free = config::FreeMemory(model.macroSlots, model.memoryTop, slot);
+        auto read = macro::readMacroFileForButton(path, free);
+        if (const auto* error = std::get_if<macro::MacroFileError>(&read)) {
+            context.events.showMessage(macro::macroFileErrorText(context.texts, *error),
+                                       context.texts.macroEditorCapStr);
+            return;
+        }
+        const auto& file = std::get<macro::MacroFile>(read);
+        const std::uint32_t type = macro::MacroType(file.header.type);
+        auto memory = memoryOf(context);
+        if (!memory.DownloadMacro(slot, type, file.header.name, file.steps)) return;
+        if (!memory.complete()) {
+            context.events.showMessage(kTransferLost, context.texts.macroEditorCapStr);
+            return;
+        }
+        const std::uint32_t entry = context.model.read([&](const config::ConfigurationModel& m) {
+            return m.macroSlots[static_cast<std::size_t>(slot)].entry;
+        });
+        context.sync.ApplyAssignment(
+            profile, button,
+            {static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(entry & 0xFF),
+             static_cast<std::uint8_t>(entry >> 8), 0});
+    });
+}
+
+void SessionActions::setFunctionListShown(bool shown) {
+    if (functionList_ == nullptr) return;
+    if (shown) {
+        if (!functionList_->isVisible() && window_ != nullptr) {
+            // Beside the main window, where a drag onto its buttons is short.
+            functionList_->move(window_->frameGeometry().topRight() + QPoint(8, 0));
+        }
+        functionList_->show();
+        functionList_->raise();
+    } else {
+        functionList_->hide();
+    }
+}
+
+void SessionActions::openMacroEditor() {
+    if (editor_ == nullptr) return;
+    if (!editor_->isVisible() && window_ != nullptr) {
+        // Over the main window, inside the screen.
+        QPoint at = window_->frameGeometry().center() - editor_->rect().center();
+        if (const QScreen* screen = window_->screen(); screen != nullptr) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), room.left(),
+                               std::max(room.left(), room.right() - editor_->width())));
+            at.setY(std::clamp(at.y(), room.top(),
+                               std::max(room.top(), room.bottom() - editor_->height())));
+        }
+        editor_->move(at);
+    }
+    editor_->show();
+    editor_->raise();
+    editor_->activateWindow();
+}
+
+void SessionActions::storeMacro(int slot, EditorMacro macro, std::function<void(bool)> done) {
+    session_->post([this, slot, macro = std::move(macro),
+                    done = std::move(done)](app::OperationContext& context) {
+        auto memory = memoryOf(context);
+        bool stored = memory.DownloadMacro(slot, macro.type, macro.name, macro.steps);
+        if (stored && !memory.complete()) {
+            stored = false;
+            context.events.showMessage(kTransferLost, context.texts.macroEditorCapStr);
+        }
+        QMetaObject::invokeMethod(
+            this, [done, stored] { done(stored); }, Qt::QueuedConnection);
+    });
+}
+
+void SessionActions::loadMacro(int slot,
+                               std::function<void(std::optional<macro::UploadedMacro>)> done) {
+    session_->post([this, slot, done = std::move(done)](app::OperationContext& context) {
+        auto memory = memoryOf(context);
+        auto read = memory.UploadMacro(slot);
+        // A lost mouse reads as zeros: nothing is opened from an incomplete read.
+        if (!memory.complete()) {
+            read.reset();
+            context.events.showMessage(kTransferLost, context.texts.macroEditorCapStr);
+        }
+        QMetaObject::invokeMethod(
+            this, [done, read = std::move(read)] { done(read); }, Qt::QueuedConnection);
+    });
+}
+
+void SessionActions::deleteMacro(int slot) {
+    session_->post(
+        [slot](app::OperationContext& context) { memoryOf(context).DeleteMouseMacro(slot); });
+}
+
+void SessionActions::renameMacro(int slot, std::string name) {
+    session_->post([slot, name = std::move(name)](app::OperationContext& context) {
+        memoryOf(context).RenameMouseMacro(slot, name);
     });
 }
 

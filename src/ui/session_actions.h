@@ -18,6 +18,9 @@
 #include "app/user_settings.h"
 #include "platform/acceleration_control.h"
 #include "platform/input_injector.h"
+#include "ui/function_list_window.h"
+#include "ui/macro_editor_window.h"
+#include "ui/macro_transfers.h"
 #include "ui/main_window.h"
 #include "ui/window_actions.h"
 
@@ -33,7 +36,7 @@ struct ActionParts {
     std::function<std::string(const std::string& path)> displayName;
 };
 
-class SessionActions final : public QObject, public WindowActions {
+class SessionActions final : public QObject, public WindowActions, public MacroTransfers {
 public:
     SessionActions(ActionParts parts, app::Settings settings);
 
@@ -41,6 +44,11 @@ public:
     void attach(app::MouseSession& session, MainWindow& window) {
         session_ = &session;
         window_ = &window;
+    }
+    // The macro windows the main window's "Function list" and "Macro edit" show.
+    void attachMacroWindows(FunctionListWindow& list, MacroEditorWindow& editor) {
+        functionList_ = &list;
+        editor_ = &editor;
     }
     // The program ends: lift-off dialogs that an operation waits for end as cancelled, also
     // those not opened yet.
@@ -52,6 +60,8 @@ public:
     // Writes set.ini with the settings and the model's application table; from any thread.
     // Empty on success, else one sentence.
     std::string saveSettings();
+    // The recorder's new hot key, kept in the settings file.
+    void setHotkey(int makeCode);
 
     void clickProfile(int profile) override;
     void setProfileEnabled(int profile, bool enabled) override;
@@ -78,6 +88,17 @@ public:
     // file in the button's macro slot (its entry address goes into p1 and p2), then commits.
     void commitButtonSettings(const ButtonDialogResult& result);
 
+    void assignMacroFile(int profile, int button, const std::string& path) override;
+    void setFunctionListShown(bool shown) override;
+    void openMacroEditor() override;
+
+    // MacroTransfers: one operation each on the device thread, answered on this thread.
+    void storeMacro(int slot, EditorMacro macro, std::function<void(bool)> done) override;
+    void loadMacro(int slot,
+                   std::function<void(std::optional<macro::UploadedMacro>)> done) override;
+    void deleteMacro(int slot) override;
+    void renameMacro(int slot, std::string name) override;
+
 private:
     using Edit = std::function<void(config::ConfigurationSync&)>;
     void edit(Edit change);
@@ -89,6 +110,8 @@ private:
     ActionParts parts_;
     app::MouseSession* session_ = nullptr;
     MainWindow* window_ = nullptr;
+    FunctionListWindow* functionList_ = nullptr;
+    MacroEditorWindow* editor_ = nullptr;
     std::mutex waitsMutex_;
     std::vector<std::weak_ptr<app::DialogWait>> waits_;
     std::mutex settingsMutex_;  // the device thread saves too (restore, reset, applications)

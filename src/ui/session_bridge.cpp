@@ -22,11 +22,17 @@ SessionBridge::SessionBridge(MainWindow& window, OsdWindow& display)
     : window_(window), display_(display) {}
 
 void SessionBridge::showProgress(double fraction) {
-    post([this, fraction] { window_.setProgress(fraction); });
+    post([this, fraction] {
+        window_.setProgress(fraction);
+        if (editor_ != nullptr) editor_->setProgress(fraction);
+    });
 }
 
 void SessionBridge::hideProgress() {
-    post([this] { window_.setProgress(std::nullopt); });
+    post([this] {
+        window_.setProgress(std::nullopt);
+        if (editor_ != nullptr) editor_->setProgress(std::nullopt);
+    });
 }
 
 void SessionBridge::modelChanged(std::uint64_t, unsigned) {
@@ -41,8 +47,17 @@ void SessionBridge::refresh() {
     if (session_ == nullptr) return;
     auto [model, revision] = session_->model().versioned();
     display_.setProfiles(model);
+    showMacroWindows(model, session_->state());
     window_.setModel(std::move(model), revision);
     showState(session_->state());
+}
+
+void SessionBridge::showMacroWindows(const config::ConfigurationModel& model,
+                                     app::DeviceState state) {
+    std::optional<config::ConfigurationModel> mouse;
+    if (state == app::DeviceState::Connected) mouse = model;
+    if (functionList_ != nullptr) functionList_->setModel(mouse);
+    if (editor_ != nullptr) editor_->setModel(mouse);
 }
 
 void SessionBridge::showMessage(const std::string& text, const std::string& caption) {
@@ -53,6 +68,7 @@ void SessionBridge::closeEditors() {
     post([this] {
         window_.textDialog().closeRequest();
         window_.buttonDialog().closeRequest();
+        if (editor_ != nullptr) editor_->closeRequest();
     });
 }
 
@@ -65,6 +81,12 @@ void SessionBridge::deviceStateChanged(app::DeviceState state) {
 }
 
 void SessionBridge::showState(app::DeviceState state) {
+    // Arrival and removal rebuild the macro windows' trees.
+    if (session_ != nullptr &&
+        (state == app::DeviceState::NoMouse) != (shownState_ == app::DeviceState::NoMouse)) {
+        showMacroWindows(session_->model().snapshot(), state);
+    }
+    shownState_ = state;
     window_.setBusy(state == app::DeviceState::Loading || state == app::DeviceState::Upgrading);
     if (state == app::DeviceState::NoMouse || session_ == nullptr) {
         window_.setMouse(std::nullopt);

@@ -13,6 +13,8 @@
 #include "app/mouse_session.h"
 #include "app/session_events.h"
 #include "app/session_questions.h"
+#include "ui/function_list_window.h"
+#include "ui/macro_editor_window.h"
 #include "ui/main_window.h"
 #include "ui/osd_window.h"
 
@@ -26,6 +28,11 @@ public:
 
     // Before the session starts; the session outlives the bridge's use.
     void attach(const app::MouseSession& session) { session_ = &session; }
+    // The macro windows follow the model and show the transfers' progress.
+    void attachMacroWindows(FunctionListWindow& list, MacroEditorWindow& editor) {
+        functionList_ = &list;
+        editor_ = &editor;
+    }
     // Called on the user-interface thread when the mouse's touch button is pressed or released.
     void onTouch(std::function<void(bool held)> touch) { touch_ = std::move(touch); }
 
@@ -53,14 +60,18 @@ private:
         QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::QueuedConnection);
     }
     void showState(app::DeviceState state);
+    void showMacroWindows(const config::ConfigurationModel& model, app::DeviceState state);
     void answer(const app::Question& question, std::shared_ptr<app::QuestionReply> reply);
     void showBox(const std::string& text, const std::string& caption,
                  std::shared_ptr<app::QuestionReply> reply);
 
     MainWindow& window_;
     OsdWindow& display_;
+    FunctionListWindow* functionList_ = nullptr;
+    MacroEditorWindow* editor_ = nullptr;
     const app::MouseSession* session_ = nullptr;
     std::function<void(bool)> touch_;
+    app::DeviceState shownState_ = app::DeviceState::NoMouse;
     // A model refresh is waiting in the queue: later changes ride on it (a slider drag changes
     // the model at every step).
     std::atomic<bool> refreshQueued_{false};

@@ -71,6 +71,14 @@ std::function<std::string(const std::string&)> desktopNamer() {
     };
 }
 
+// What the recorder says when it cannot read the input devices.
+std::string recordingUnavailable(const std::string& why) {
+    return "Recording needs to read the keyboard and mouse in /dev/input" +
+           (why.empty() ? std::string() : " (" + why + ")") +
+           ". Add your user to the input group (sudo usermod -aG input $USER), log out and in "
+           "again, and start tq58n anew.";
+}
+
 }  // namespace
 
 TrayProgram::TrayProgram(ProgramParts parts)
@@ -85,6 +93,12 @@ TrayProgram::TrayProgram(ProgramParts parts)
                parts_.settings),
       window_(parts_.texts, skin_, actions_, uiClock_),
       upgrade_(new UpgradeWindow(parts_.texts, skin_, &window_)),
+      catalogue_(parts_.texts,
+                 {parts_.programFolder / "bulitin.ini", parts_.settingsFiles.folder / "library",
+                  macro::LibraryRoot(parts_.settingsFiles.folder)}),
+      functionList_(parts_.texts, skin_, catalogue_),
+      editor_(parts_.texts, skin_, catalogue_, actions_, uiClock_,
+              {parts_.globalInput, recordingUnavailable(parts_.globalInputError)}),
       display_(parts_.texts, skin_),
       surface_(display_),
       bridge_(window_, display_),
@@ -121,6 +135,13 @@ TrayProgram::TrayProgram(ProgramParts parts)
         .saveSettings = [this] { (void)actions_.saveSettings(); },
     });
     bridge_.attach(*session_);
+    bridge_.attachMacroWindows(functionList_, editor_);
+    actions_.attachMacroWindows(functionList_, editor_);
+    editor_.setHotKey(static_cast<std::uint16_t>(parts_.settings.hotkey));
+    editor_.onHotKeyChanged = [this](std::uint16_t makeCode) { actions_.setHotkey(makeCode); };
+    catalogue_.reload();
+    functionList_.rebuild();
+    editor_.rebuild();
     if (pointer_) bridge_.onTouch([this](bool held) { pointer_->follow(held); });
     actions_.attach(*session_, window_);
 }
@@ -287,6 +308,7 @@ void TrayProgram::closeEditors() {
     endUpgradeWait();
     window_.textDialog().closeRequest();
     window_.buttonDialog().closeRequest();
+    editor_.closeRequest();
 }
 
 void TrayProgram::endMainLoop() {
@@ -297,6 +319,10 @@ void TrayProgram::bringToFront() {
     window_.bringToFront();
 }
 
-void TrayProgram::reloadMacroLibrary() {}
+void TrayProgram::reloadMacroLibrary() {
+    catalogue_.reload();
+    functionList_.rebuild();
+    editor_.rebuild();
+}
 
 }  // namespace tq58n::ui

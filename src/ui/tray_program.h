@@ -19,6 +19,8 @@
 #include "app/settings.h"
 #include "app/user_settings.h"
 #include "ui/focus_service.h"
+#include "ui/function_list_window.h"
+#include "ui/macro_editor_window.h"
 #include "ui/main_window.h"
 #include "ui/osd_window.h"
 #include "ui/qt_scheduler.h"
@@ -51,6 +53,11 @@ struct ProgramParts {
     bool virtualMouse = false;
     // The focus service on the session bus, for per-application switching under Wayland.
     bool focusService = false;
+    // The folder of "bulitin.ini", the built-in function library.
+    std::filesystem::path programFolder = {};
+    // The macro recorder's keyboard and mouse input; without it, why recording is unavailable.
+    platform::GlobalInputSource* globalInput = nullptr;
+    std::string globalInputError = {};
 };
 
 class TrayProgram final : private app::ShellHost {
@@ -68,6 +75,8 @@ public:
     void handleRequest(platform::InstanceRequest request);
 
     MainWindow& window() { return window_; }
+    FunctionListWindow& functionList() { return functionList_; }
+    MacroEditorWindow& macroEditor() { return editor_; }
     OsdWindow& display() { return display_; }
     UpgradeWindow& upgradeWindow() { return *upgrade_; }
     TrayIcon& tray() { return tray_; }
@@ -105,6 +114,9 @@ private:
     UpgradeWindow* upgrade_;  // a child of the window
     std::mutex upgradeMutex_;
     std::shared_ptr<app::DialogWait> upgradeWait_;
+    MacroCatalogue catalogue_;
+    FunctionListWindow functionList_;
+    MacroEditorWindow editor_;
     OsdWindow display_;
     OsdSurface surface_;
     SessionBridge bridge_;

@@ -5,6 +5,8 @@
 // that a host implements only what it offers. Toggles carry the new value as the window shows
 // it.
 
+#include <string>
+
 #include "config/configuration_sync.h"
 #include "functions/button_assignment.h"
 
@@ -26,6 +28,8 @@ public:
     virtual void setXyIndependent(bool /*independent*/) {}
     virtual void applyAssignment(int /*profile*/, int /*button*/,
                                  functions::ButtonAssignment /*assignment*/) {}
+    // A PC macro file dropped on a button: stored in the button's slot, then assigned.
+    virtual void assignMacroFile(int /*profile*/, int /*button*/, const std::string& /*path*/) {}
     virtual void backup() {}
     // After the user answered the restore question with Yes.
     virtual void restore() {}

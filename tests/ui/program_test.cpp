@@ -26,6 +26,8 @@
 #include "platform/event_loop.h"
 #include "texts/language.h"
 #include "ui/skin_painter.h"
+#include "ui/drag_format.h"
+#include "ui/state/areas.h"
 #include "ui/state/controls.h"
 #include "ui/tray_program.h"
 
@@ -66,6 +68,41 @@ private:
     platform::ForegroundWindow last_;
 };
 
+// The recorder's keyboard and mouse input as a test types it; readable while input waits.
+class ScriptedInput final : public platform::GlobalInputSource {
+public:
+    ScriptedInput() {
+        std::string error;
+        wake_ = platform::makeWakeEvent(error);
+    }
+    int fd() const override { return wake_->fd(); }
+    std::vector<platform::GlobalInput> takeInput() override {
+        wake_->clear();
+        return std::exchange(waiting_, {});
+    }
+    std::optional<platform::DesktopPoint> cursorPosition() override { return std::nullopt; }
+    void key(std::uint8_t makeCode, bool pressed) {
+        platform::KeyInput input;
+        input.makeCode = input.scanCode = makeCode;
+        input.pressed = pressed;
+        push(input);
+    }
+    void buttons(std::uint8_t pressed, std::uint8_t released) {
+        platform::MouseInput input;
+        input.pressed = pressed;
+        input.released = released;
+        push(input);
+    }
+
+private:
+    void push(platform::GlobalInput input) {
+        waiting_.push_back(input);
+        wake_->signal();
+    }
+    std::unique_ptr<platform::WakeEvent> wake_;
+    std::vector<platform::GlobalInput> waiting_;
+};
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
@@ -101,6 +138,7 @@ struct Program {
             .hotplug = hotplug.get(),
             .foreground = &foreground,
             .virtualMouse = true,
+            .globalInput = &input,
         });
         program->start();
     }
@@ -135,6 +173,7 @@ struct Program {
     std::unique_ptr<platform::HotplugSource> hotplug;
     NoSleep sleeper;
     ScriptedForeground foreground;
+    ScriptedInput input;
     device::TimerThreadScheduler clock;
     std::unique_ptr<TrayProgram> program;  // last: it uses everything above
 };
@@ -157,6 +196,10 @@ private slots:
     void aLibraryMacroIsStoredInTheMouseThenAssigned();
     void unpluggingClosesTheButtonDialogAsCancelled();
     void aTooOldMouseIsUpgradedFromTheWindow();
+    void aMacroDroppedOnAButtonIsStoredAndAssigned();
+    void storingIntoAUsedSlotAsksFirst();
+    void editorCommandsChangeTheSteps();
+    void aRecordingFromTheInputSourceBecomesSteps();
 };
 
 void ProgramTest::theWindowShowsTheMouseAndClicksReachIt() {
@@ -357,6 +400,39 @@ void doStep(Program& p, const QString& step) {
     }
 }
 
+constexpr int kSide1 = 4;
+
+EditorMacro macroNamed(std::string name, macro::MacroSteps steps) {
+    EditorMacro m;
+    m.name = std::move(name);
+    m.steps = std::move(steps);
+    return m;
+}
+
+std::vector<std::uint8_t> peekBytes(emulator::VirtualMouse& mouse, std::uint32_t address,
+                                    std::size_t count) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(mouse.peek(static_cast<std::uint16_t>(address + i)));
+    }
+    return out;
+}
+
+// What a drag from the function list carries, sent as the desktop's drag and drop does.
+DropState dragOver(MainWindow& window, QPointF at, QMimeData& mime, bool drop) {
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &enter);
+    const DropState state = window.state().dropState();
+    if (drop) {
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&window, &dropped);
+    } else {
+        QDragLeaveEvent left;
+        QCoreApplication::sendEvent(&window, &left);
+    }
+    return state;
+}
+
 }  // namespace
 
 void ProgramTest::theButtonDialogCommitsWhatItShows_data() {
@@ -507,6 +583,127 @@ void ProgramTest::aTooOldMouseIsUpgradedFromTheWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 10000);
     QVERIFY(p.window().facts().mouse->firmwareVersion > 24);
     QCOMPARE(p.window().facts().mouse->firmwareVersion, p.mouse->firmwareVersion());
+}
+
+void ProgramTest::aMacroDroppedOnAButtonIsStoredAndAssigned() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    const auto file = macro::LibraryRoot(p.files->folder) / "Combo.mf";
+    std::filesystem::create_directories(file.parent_path());
+    QVERIFY(!macro::writeMacroFile(file, "Combo", macro::kMacroLoop,
+                                   std::vector{macro::keyStep(true, 4), macro::keyStep(false, 4)},
+                                   0));
+    QMimeData mime;
+    mime.setData(kAssignmentMimeType, encodeAssignment({macro::kMacroLoop, 0, 0, 0}));
+    mime.setData(kMacroFileMimeType, QByteArray::fromStdString(file.string()));
+    const QPointF side1 =
+        toQt(kHotSpots[static_cast<std::size_t>(hotSpotOfButton(kSide1))].spot).center();
+    QCOMPARE(dragOver(p.window(), side1, mime, true), DropState::Accept);
+
+    // The macro went into the button's slot and the button runs it.
+    QTRY_VERIFY(p.window().model().macroSlots[kSide1].used());
+    p.program->session().waitIdle();
+    const auto slot = p.window().model().macroSlots[kSide1];
+    QCOMPARE(slot.name, std::string("Combo"));
+    QCOMPARE(peekBytes(*p.mouse, slot.entry, 5),
+             (std::vector<std::uint8_t>{0x83, 0x04, 0x84, 0x04, 0x00}));
+    const std::vector<std::uint8_t> button{
+        p.mouse->peek(config::layout::buttonTypeAddress(0, kSide1)),
+        p.mouse->peek(config::layout::buttonP1Address(0, kSide1)),
+        p.mouse->peek(config::layout::buttonP2Address(0, kSide1)),
+        p.mouse->peek(config::layout::buttonP3Address(0, kSide1))};
+    QCOMPARE(button, (std::vector<std::uint8_t>{macro::kMacroLoop,
+                                                static_cast<std::uint8_t>(slot.entry & 0xFF),
+                                                static_cast<std::uint8_t>(slot.entry >> 8), 0}));
+
+    // Functions the wheel cannot carry are refused on the scroll hot spots.
+    QMimeData firekey;
+    firekey.setData(kAssignmentMimeType, encodeAssignment({functions::type::kDpiFirekey, 0, 0, 0}));
+    for (const int scroll : {functions::kScrollUpButton, functions::kScrollDownButton}) {
+        const QPointF at =
+            toQt(kHotSpots[static_cast<std::size_t>(hotSpotOfButton(scroll))].spot).center();
+        QCOMPARE(dragOver(p.window(), at, firekey, false), DropState::Refuse);
+    }
+}
+
+void ProgramTest::storingIntoAUsedSlotAsksFirst() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    MacroEditorWindow& editor = p.program->macroEditor();
+
+    // An empty slot asks nothing; an empty name is stored as "Macro name".
+    editor.state().open(macroNamed("", {macro::keyStep(true, 4), macro::keyStep(false, 4)}));
+    editor.storeInSlot(kSide1);
+    QVERIFY(!editor.dialog().isVisible());
+    QTRY_COMPARE(p.window().model().macroSlots[kSide1].name, std::string("Macro name"));
+
+    // A used one asks, and No leaves it as it was.
+    editor.state().open(macroNamed("Other", {macro::waitStep(5)}));
+    editor.storeInSlot(kSide1);
+    QTRY_VERIFY(editor.dialog().isVisible());
+    QCOMPARE(editor.dialog().state().fields().message,
+             std::string("Overwrite macro 'Macro name' ?"));
+    QTest::keyClick(&editor.dialog(), Qt::Key_Escape);
+    p.program->session().waitIdle();
+    QCOMPARE(p.window().model().macroSlots[kSide1].name, std::string("Macro name"));
+
+    editor.storeInSlot(kSide1);
+    QTRY_VERIFY(editor.dialog().isVisible());
+    QTest::keyClick(&editor.dialog(), Qt::Key_Return);
+    QTRY_COMPARE(p.window().model().macroSlots[kSide1].name, std::string("Other"));
+    QCOMPARE(editor.state().macro().origin, MacroOrigin::MouseSlot);
+}
+
+void ProgramTest::editorCommandsChangeTheSteps() {
+    Program p;
+    MacroEditorWindow& editor = p.program->macroEditor();
+    editor.show();
+    editor.state().open(macroNamed("Waits", {macro::waitStep(250), macro::waitStep(255)}));
+    const auto wheelUp = [&](int row) {
+        const QPointF at = editor.stepRect(row).center();
+        QWheelEvent wheel(at, editor.mapToGlobal(at), {}, {0, 120}, Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&editor, &wheel);
+    };
+    wheelUp(0);
+    wheelUp(1);
+    const auto& steps = editor.state().macro().steps;
+    QCOMPARE(steps[0].code[0], macro::code::kWaitShort);
+    QCOMPARE(waitValue(steps[0]), 251);
+    QCOMPARE(steps[1].code[0], macro::code::kWaitLong);
+    QCOMPARE(waitValue(steps[1]), 256);
+
+    const auto edited = editor.state().macro().steps;
+    QTest::mouseClick(&editor, Qt::LeftButton, {},
+                      editor.commandRect(MacroEditorWindow::Command::Clear).center().toPoint());
+    QCOMPARE(editor.state().byteSize(), 34u);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.state().macro().steps, edited);
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor.state().byteSize(), 34u);
+}
+
+void ProgramTest::aRecordingFromTheInputSourceBecomesSteps() {
+    Program p;
+    MacroEditorWindow& editor = p.program->macroEditor();
+    editor.show();
+    editor.run(MacroEditorWindow::Command::RecordIntervals);  // no waits: the test has no pauses
+    editor.run(MacroEditorWindow::Command::Record);
+    constexpr std::uint8_t kF10 = 0x44;
+    constexpr std::uint8_t kA = 0x1E;
+    p.input.key(kF10, true);
+    p.input.key(kF10, false);
+    p.input.key(kA, true);
+    p.input.key(kA, true);  // auto-repeat
+    p.input.key(kA, false);
+    p.input.buttons(platform::kRightButton, 0);
+    p.input.buttons(0, platform::kRightButton);
+    p.input.key(kF10, true);
+    QTRY_COMPARE(editor.recorder().state(), macro::RecorderState::Idle);
+    std::vector<std::uint8_t> codes;
+    for (const auto& step : editor.state().macro().steps) codes.push_back(step.code[0]);
+    QCOMPARE(codes, (std::vector<std::uint8_t>{0x83, 0x84, 0x22, 0x42}));
+    QCOMPARE(editor.state().macro().steps[0].code[1], 0x04);
 }
 
 }  // namespace tq58n::ui

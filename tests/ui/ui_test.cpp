@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QtTest>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "macro/macro_file.h"
 #include "texts/language.h"
 #include "ui/drag_format.h"
+#include "ui/function_list_window.h"
+#include "ui/macro_editor_window.h"
 #include "ui/main_window.h"
 #include "ui/main_window_accessible.h"
 #include "ui/osd_window.h"
@@ -138,6 +141,71 @@ struct Harness {
     MainWindow window;
 };
 
+// The mouse transfers of the macro windows, written down instead of done.
+struct RecordingTransfers final : MacroTransfers {
+    void storeMacro(int slot, EditorMacro, std::function<void(bool)>) override {
+        calls << QStringLiteral("store %1").arg(slot);
+    }
+    void loadMacro(int slot, std::function<void(std::optional<macro::UploadedMacro>)>) override {
+        calls << QStringLiteral("load %1").arg(slot);
+    }
+    void deleteMacro(int slot) override { calls << QStringLiteral("delete %1").arg(slot); }
+    void renameMacro(int slot, std::string) override {
+        calls << QStringLiteral("rename %1").arg(slot);
+    }
+    QStringList calls;
+};
+
+// The function list and the macro editor over a small library and a mouse with one macro.
+struct MacroHarness {
+    explicit MacroHarness(int language = 1033)
+        : texts(textsFor(language)),
+          catalogue(texts,
+                    {TQ58N_DATA_DIR "/bulitin.ini", folder() / "library", folder() / "Favorite"}),
+          list(texts, skin, catalogue),
+          editor(texts, skin, catalogue, transfers, scheduler, {nullptr, "No input devices."}) {
+        // The saved times show in local time: pictures in UTC.
+        qputenv("TZ", "UTC");
+        tzset();
+        const auto games = folder() / "Favorite" / "Games";
+        std::filesystem::create_directories(games);
+        (void)macro::writeMacroFile(games / "Combo.mf", "Combo", macro::kMacroLoop,
+                                    std::vector{macro::keyStep(true, 4), macro::keyStep(false, 4)},
+                                    1765000000);
+        catalogue.reload();
+        config::ConfigurationModel model = sampleModel(texts);
+        auto& burst = model.macroSlots[4];
+        burst.name = "Burst";
+        burst.start = 0x400;
+        burst.entry = 0x421;
+        burst.length = 12;
+        burst.type = macro::kMacroFirekey;
+        list.setModel(model);
+        editor.setModel(model);
+        EditorMacro open;
+        open.name = "Combo";
+        open.steps = {macro::keyStep(true, 4),     macro::waitStep(120),
+                      macro::keyStep(false, 4),    macro::moveStep(10, -4),
+                      macro::buttonsStep(true, 2), macro::buttonsStep(false, 2)};
+        editor.state().open(open);
+        list.show();
+        editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor)) qWarning("macro editor not exposed");
+    }
+    std::filesystem::path folder() const {
+        return std::filesystem::path(home.path().toStdString());
+    }
+
+    QTemporaryDir home;
+    texts::TextTables texts;
+    Skin skin{Skin::pinnedFamilies()};
+    RecordingTransfers transfers;
+    device::ManualScheduler scheduler;
+    MacroCatalogue catalogue;
+    FunctionListWindow list;
+    MacroEditorWindow editor;
+};
+
 QString actualDir() {
     const QString dir = qEnvironmentVariable("TQ58N_UI_ACTUAL_DIR", QDir::tempPath());
     QDir().mkpath(dir);
@@ -241,6 +309,9 @@ private slots:
     void theOnScreenDisplayIsDrawnFromTheWorkersFrames();
     void assistiveTechnologySeesAndPressesTheDrawnElements();
     void theProgressBarFillsWithTheFraction();
+    void theMacroWindowsMatchTheirReferences();
+    void recordingWithoutInputSaysHowToGetIt();
+    void storingIntoAnEmptySlotAsksNothing();
     void screenshots();
     void eachButtonDialogPageLooksAsItsReference_data();
     void eachButtonDialogPageLooksAsItsReference();
@@ -539,6 +610,34 @@ void UiTest::theProgressBarFillsWithTheFraction() {
     QVERIFY(pixel(360) != accent);
 }
 
+void UiTest::theMacroWindowsMatchTheirReferences() {
+    MacroHarness h;
+    QVERIFY(matchesReference(h.list.grab().toImage(), QStringLiteral("function-list")));
+    QVERIFY(matchesReference(h.editor.grab().toImage(), QStringLiteral("macro-editor")));
+}
+
+void UiTest::recordingWithoutInputSaysHowToGetIt() {
+    MacroHarness h;
+    QTest::mouseClick(&h.editor, Qt::LeftButton, {},
+                      h.editor.commandRect(MacroEditorWindow::Command::Record).center().toPoint());
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = h.editor.findChild<QMessageBox*>()) != nullptr);
+    QCOMPARE(box->text(), QStringLiteral("No input devices."));
+    QCOMPARE(h.editor.recorder().state(), macro::RecorderState::Idle);
+}
+
+void UiTest::storingIntoAnEmptySlotAsksNothing() {
+    MacroHarness h;
+    h.editor.storeInSlot(3);
+    QVERIFY(!h.editor.dialog().isVisible());
+    QCOMPARE(h.transfers.calls, QStringList{"store 3"});
+    h.editor.storeInSlot(4);
+    QTRY_VERIFY(h.editor.dialog().isVisible());
+    QCOMPARE(h.editor.dialog().state().fields().message, std::string("Overwrite macro 'Burst' ?"));
+    QTest::keyClick(&h.editor.dialog(), Qt::Key_Escape);
+    QCOMPARE(h.transfers.calls, QStringList{"store 3"});
+}
+
 // Not a check: with TQ58N_SCREENSHOTS_DIR set, writes the pictures of docs/screenshots.
 void UiTest::screenshots() {
     const QString dir = qEnvironmentVariable("TQ58N_SCREENSHOTS_DIR");
@@ -573,6 +672,9 @@ void UiTest::screenshots() {
         upgrade.setProgress(40);
         QVERIFY(upgrade.grab().save(dir + "/upgrade-" + suffix));
         upgrade.closeRequest();
+        MacroHarness m(language);
+        QVERIFY(m.list.grab().save(dir + "/function-list-" + suffix));
+        QVERIFY(m.editor.grab().save(dir + "/macro-editor-" + suffix));
     }
 }
 

@@ -1,0 +1,148 @@
+#pragma once
+// The macro editor ("Macro Editor"): the tree of PC macros and mouse slots, the open macro's
+// step list and the commands that edit, record, save, store in and load from the mouse. The
+// rules live in MacroEditorState and MacroRecorder; this window draws them and forwards input.
+// Mouse transfers go through MacroTransfers and never hold up the window.
+
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "config/configuration_model.h"
+#include "device/scheduler.h"
+#include "macro/macro_recorder.h"
+#include "platform/global_input_source.h"
+#include "texts/text_tables.h"
+#include "ui/macro_transfers.h"
+#include "ui/macro_tree_view.h"
+#include "ui/skin.h"
+#include "ui/state/macro_catalogue.h"
+#include "ui/state/macro_editor.h"
+#include "ui/state/recorder_input.h"
+#include "ui/text_dialog_window.h"
+
+namespace tq58n::ui {
+
+// What the recorder reads input from; without a source, why not and how to get it.
+struct RecorderInput {
+    platform::GlobalInputSource* source = nullptr;
+    std::string unavailable;
+};
+
+class MacroEditorWindow : public QWidget, private macro::RecorderHost {
+public:
+    enum class Command {
+        NewMacro,
+        NewFolder,
+        Delete,
+        Save,
+        StoreInMouse,
+        LoadFromMouse,
+        Record,
+        InsertDelay,
+        InsertInstruction,
+        InsertMove,
+        MacroType,
+        Clear,
+        Undo,
+        Redo,
+        RecordIntervals,
+        ChangeHotKey,
+        RecordClickPositions,
+        RecordCursorTrack,
+        TrackInterval,
+    };
+
+    MacroEditorWindow(const texts::TextTables& texts, const Skin& skin, MacroCatalogue& catalogue,
+                      MacroTransfers& transfers, device::Scheduler& clock, RecorderInput input);
+    ~MacroEditorWindow() override;
+
+    void setModel(std::optional<config::ConfigurationModel> model);
+    void rebuild();
+    // A mouse transfer's progress, nothing when none runs.
+    void setProgress(std::optional<double> fraction);
+    // The settings file's recorder hot key, and where a new one is kept.
+    void setHotKey(std::uint16_t makeCode) { recorder_.settings().hotKey = makeCode; }
+    std::function<void(std::uint16_t)> onHotKeyChanged;
+    // Another part of the program closes the editors: open questions end as cancelled.
+    void closeRequest() { dialog_->closeRequest(); }
+
+    // What a click on a command does; the tests run the commands through here too.
+    void run(Command command);
+    // Input from the global source (a test feeds a fake one).
+    void feed(const platform::GlobalInput& input);
+
+    const MacroEditorState& state() const { return state_; }
+    MacroEditorState& state() { return state_; }
+    const macro::MacroRecorder& recorder() const { return recorder_; }
+    MacroTreeView& tree() { return *tree_; }
+    TextDialogWindow& dialog() { return *dialog_; }
+    const std::string& lastingMessage() const { return message_; }
+    QRectF commandRect(Command command) const;
+    QRectF stepRect(int row) const;
+    // Stores the open macro into a mouse slot, asking first when the slot holds a macro.
+    void storeInSlot(int slot);
+    // Opens a library macro file or (through the mouse) a slot's macro.
+    void openRow(const TreeRow& row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // RecorderHost
+    void appendStep(const macro::MacroItem& step) override;
+    void insertStep(const macro::MacroItem& step) override;
+    void showLastingMessage(const std::string& text) override;
+    void clearLastingMessage() override;
+    void hotKeyChanged(std::uint16_t makeCode) override;
+    void recorderStopped() override;
+
+    std::uint32_t now() const;
+    QRectF nameRect() const;
+    // F2 on the tree: a PC macro, a folder or a mouse slot takes a new name.
+    void renameSelected();
+    int stepRowAt(QPointF point) const;
+    void ask(TextDialogFields fields, std::function<void(const TextDialogFields&)> onOk);
+    void say(const std::string& text);
+    void save();
+    void editRow(int row);
+    void takeInput();
+
+    const texts::TextTables& texts_;
+    const Skin& skin_;
+    MacroCatalogue& catalogue_;
+    MacroTransfers& transfers_;
+    device::Scheduler& clock_;
+    QElapsedTimer elapsed_;
+    RecorderInput input_;
+    std::unique_ptr<QSocketNotifier> inputNotifier_;
+    MacroEditorState state_;
+    macro::MacroRecorder recorder_;
+    std::optional<config::ConfigurationModel> model_;
+    MacroTreeView* tree_;
+    std::unique_ptr<TextDialogWindow> dialog_;
+    std::string message_;
+    std::optional<double> progress_;
+    int topRow_ = 0;
+    int selectedRow_ = -1;
+    int pressedRow_ = -1;
+    // Continuous wheel adjustment of one wait row: the row, the direction and the count.
+    int wheelRow_ = -1;
+    int wheelDirection_ = 0;
+    int wheelRepeat_ = 0;
+};
+
+}  // namespace tq58n::ui
