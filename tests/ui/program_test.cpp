@@ -651,7 +651,8 @@ void ProgramTest::storingIntoAUsedSlotAsksFirst() {
     QTRY_VERIFY(editor.dialog().isVisible());
     QTest::keyClick(&editor.dialog(), Qt::Key_Return);
     QTRY_COMPARE(p.window().model().macroSlots[kSide1].name, std::string("Other"));
-    QCOMPARE(editor.state().macro().origin, MacroOrigin::MouseSlot);
+    // The store's answer reaches the editor after the model's refresh may have.
+    QTRY_COMPARE(editor.state().macro().origin, MacroOrigin::MouseSlot);
 }
 
 void ProgramTest::editorCommandsChangeTheSteps() {
