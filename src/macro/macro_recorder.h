@@ -98,6 +98,8 @@ public:
     void startCapture();
     // "Change recording hotkey": the next key becomes the hot key.
     void beginHotKeyChange();
+    // The window that waited for the new hot key went away: the old one stays.
+    void cancelHotKeyChange() { changingHotKey_ = false; }
 
     // `now` is a millisecond clock that never reads 0 once running.
     void onKey(const RecorderKeyEvent& event, std::uint64_t now);

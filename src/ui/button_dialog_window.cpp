@@ -201,17 +201,18 @@ void ButtonDialogWindow::record() {
         return;
     }
     recording_ = std::make_unique<MacroRecording>(
-        texts_, MacroRecording::Events{[this](const std::string& text) {
-                                           recordMessage_ = qs(text);
-                                           update();
-                                       },
-                                       [this](const macro::MacroSteps& steps) { recorded(steps); },
-                                       [this] {
-                                           return toQt(buttonDialogPart(ButtonDialogPart::Record))
-                                               .contains(mapFromGlobal(QCursor::pos()));
-                                       }});
+        texts_, inputOpener_,
+        MacroRecording::Events{[this](const std::string& text) {
+                                   recordMessage_ = qs(text);
+                                   update();
+                               },
+                               [this](const macro::MacroSteps& steps) { recorded(steps); },
+                               [this] {
+                                   return toQt(buttonDialogPart(ButtonDialogPart::Record))
+                                       .contains(mapFromGlobal(QCursor::pos()));
+                               }});
     recordMessage_ = QStringLiteral("Waitting for keyboard or mouse event.");
-    if (const std::string problem = recording_->start(inputSource_); !problem.empty()) {
+    if (const std::string problem = recording_->start(); !problem.empty()) {
         recording_.reset();
         recordMessage_.clear();
         tell(qs(problem));

@@ -36,9 +36,7 @@ public:
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
     void setNotice(Notice notice) { notice_ = std::move(notice); }
     // Where recording reads the keyboards and mice from; without it Record says why it cannot.
-    void setInputSource(MacroRecording::SourceFactory factory) {
-        inputSource_ = std::move(factory);
-    }
+    void setInputOpener(GlobalInputOpener opener) { inputOpener_ = std::move(opener); }
 
     // Opens the dialog modal to its parent without waiting; `done` runs once it has closed.
     void openFor(const ButtonDialogInput& input, Done done);
@@ -94,7 +92,7 @@ private:
     Done done_;
     FileChooser chooseFile_;
     Notice notice_;
-    MacroRecording::SourceFactory inputSource_;
+    GlobalInputOpener inputOpener_;
     std::unique_ptr<MacroRecording> recording_;
     QString recordMessage_;
 };

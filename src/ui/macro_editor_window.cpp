@@ -93,13 +93,13 @@ EditorMacro editorMacro(std::string name, std::uint32_t type, macro::MacroSteps 
 
 MacroEditorWindow::MacroEditorWindow(const texts::TextTables& texts, const Skin& skin,
                                      MacroCatalogue& catalogue, MacroTransfers& transfers,
-                                     device::Scheduler& clock, RecorderInput input)
+                                     device::Scheduler& clock, GlobalInputOpener input)
     : texts_(texts),
       skin_(skin),
       catalogue_(catalogue),
       transfers_(transfers),
       clock_(clock),
-      input_(std::move(input)),
+      input_(std::move(input), [this](const platform::GlobalInput& event) { feed(event); }),
       recorder_(*this, texts),
       tree_(new MacroTreeView(skin, this)),
       dialog_(std::make_unique<TextDialogWindow>(clock, texts, skin, this)) {
@@ -113,26 +113,29 @@ MacroEditorWindow::MacroEditorWindow(const texts::TextTables& texts, const Skin&
     tree_->onToggled = [this] { rebuild(); };
     tree_->onActivated = [this](const TreeRow& row) { openRow(row); };
     state_.open(EditorMacro{});
-    if (input_.source != nullptr) {
-        inputNotifier_ =
-            std::make_unique<QSocketNotifier>(input_.source->fd(), QSocketNotifier::Read);
-        connect(inputNotifier_.get(), &QSocketNotifier::activated, this, [this] { takeInput(); });
-        // The desktop's input is read only while the editor is shown (its hot key and
-        // recording): a hidden editor costs nothing and reads nothing.
-        inputNotifier_->setEnabled(false);
-    }
-}
-
-void MacroEditorWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!inputNotifier_) return;
-    (void)input_.source->takeInput();  // what was typed while it was hidden is not the user's macro
-    inputNotifier_->setEnabled(true);
 }
 
 void MacroEditorWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (inputNotifier_) inputNotifier_->setEnabled(false);
+    // A hidden editor records nothing: what is typed elsewhere is not the user's macro.
+    if (recorder_.state() != macro::RecorderState::Idle) recorder_.stop();
+    recorder_.cancelHotKeyChange();
+    input_.close();
+    message_.clear();
+}
+
+bool MacroEditorWindow::openInput() {
+    if (const std::string problem = input_.open(); !problem.empty()) {
+        say(problem);
+        return false;
+    }
+    return true;
+}
+
+void MacroEditorWindow::closeInputWhenIdle() {
+    if (recorder_.state() == macro::RecorderState::Idle && !recorder_.changingHotKey()) {
+        input_.close();
+    }
 }
 
 MacroEditorWindow::~MacroEditorWindow() = default;
@@ -543,9 +546,7 @@ void MacroEditorWindow::run(Command command) {
         case C::Record:
             if (recorder_.state() != macro::RecorderState::Idle) {
                 recorder_.stop();
-            } else if (input_.source == nullptr) {
-                say(input_.unavailable);
-            } else {
+            } else if (openInput()) {
                 recorder_.start();
             }
             break;
@@ -553,9 +554,7 @@ void MacroEditorWindow::run(Command command) {
             state_.insert(macro::waitStep(1), now());
             break;
         case C::InsertInstruction:
-            if (input_.source == nullptr) {
-                say(input_.unavailable);
-            } else {
+            if (openInput()) {
                 recorder_.startCapture();
                 showLastingMessage(texts_.recordKeyTipStr);
             }
@@ -584,9 +583,7 @@ void MacroEditorWindow::run(Command command) {
             recorder_.settings().recordDelays = !recorder_.settings().recordDelays;
             break;
         case C::ChangeHotKey:
-            if (input_.source == nullptr) {
-                say(input_.unavailable);
-            } else {
+            if (openInput()) {
                 recorder_.beginHotKeyChange();
                 showLastingMessage(texts_.hotkeyModifyStr);
             }
@@ -696,15 +693,11 @@ void MacroEditorWindow::editRow(int row) {
 }
 
 void MacroEditorWindow::feed(const platform::GlobalInput& input) {
-    const auto cursor = input_.source != nullptr ? input_.source->cursorPosition() : std::nullopt;
     const bool overRecord =
         isVisible() && commandRect(Command::Record).contains(mapFromGlobal(QCursor::pos()));
-    feedRecorder(recorder_, input, cursor, now(), overRecord);
+    feedRecorder(recorder_, input, input_.cursorPosition(), now(), overRecord);
+    closeInputWhenIdle();
     update();
-}
-
-void MacroEditorWindow::takeInput() {
-    for (const auto& input : input_.source->takeInput()) feed(input);
 }
 
 void MacroEditorWindow::appendStep(const macro::MacroItem& step) {
@@ -734,6 +727,7 @@ void MacroEditorWindow::hotKeyChanged(std::uint16_t makeCode) {
 }
 
 void MacroEditorWindow::recorderStopped() {
+    input_.close();
     message_.clear();
     update();
 }

@@ -5,7 +5,6 @@
 // Mouse transfers go through MacroTransfers and never hold up the window.
 
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,8 +13,8 @@
 #include "config/configuration_model.h"
 #include "device/scheduler.h"
 #include "macro/macro_recorder.h"
-#include "platform/global_input_source.h"
 #include "texts/text_tables.h"
+#include "ui/global_input_reader.h"
 #include "ui/macro_transfers.h"
 #include "ui/macro_tree_view.h"
 #include "ui/skin.h"
@@ -25,12 +24,6 @@
 #include "ui/text_dialog_window.h"
 
 namespace tq58n::ui {
-
-// What the recorder reads input from; without a source, why not and how to get it.
-struct RecorderInput {
-    platform::GlobalInputSource* source = nullptr;
-    std::string unavailable;
-};
 
 class MacroEditorWindow : public QWidget, private macro::RecorderHost {
 public:
@@ -57,7 +50,7 @@ public:
     };
 
     MacroEditorWindow(const texts::TextTables& texts, const Skin& skin, MacroCatalogue& catalogue,
-                      MacroTransfers& transfers, device::Scheduler& clock, RecorderInput input);
+                      MacroTransfers& transfers, device::Scheduler& clock, GlobalInputOpener input);
     ~MacroEditorWindow() override;
 
     void setModel(std::optional<config::ConfigurationModel> model);
@@ -89,7 +82,6 @@ public:
     void openRow(const TreeRow& row);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -119,7 +111,10 @@ private:
     void say(const std::string& text);
     void save();
     void editRow(int row);
-    void takeInput();
+    // The desktop's input is read only while the recorder needs it: recording, capturing one
+    // instruction or waiting for a new hot key. False (and said why) when it cannot be read.
+    bool openInput();
+    void closeInputWhenIdle();
 
     const texts::TextTables& texts_;
     const Skin& skin_;
@@ -127,8 +122,7 @@ private:
     MacroTransfers& transfers_;
     device::Scheduler& clock_;
     QElapsedTimer elapsed_;
-    RecorderInput input_;
-    std::unique_ptr<QSocketNotifier> inputNotifier_;
+    GlobalInputReader input_;
     MacroEditorState state_;
     macro::MacroRecorder recorder_;
     std::optional<config::ConfigurationModel> model_;

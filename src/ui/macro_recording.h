@@ -1,22 +1,18 @@
 #pragma once
-// A macro recorded from the button settings dialog: the session's keyboards and mice (the
-// platform's global input) are fed to the macro recorder while its hot key has started it; the
-// steps are handed over when it stops.
+// A macro recorded from the button settings dialog: the session's keyboards and mice are fed to
+// the macro recorder while its hot key has started it; the steps are handed over when it stops.
 
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "macro/macro_recorder.h"
-#include "platform/global_input_source.h"
+#include "ui/global_input_reader.h"
 
 namespace tq58n::ui {
 
 class MacroRecording final : private macro::RecorderHost {
 public:
-    using SourceFactory = std::function<platform::GlobalInputSourceResult()>;
     struct Events {
         std::function<void(const std::string&)> message;  // empty: the message goes
         std::function<void(const macro::MacroSteps&)> stopped;
@@ -24,15 +20,15 @@ public:
         std::function<bool()> overRecordButton;
     };
 
-    MacroRecording(const texts::TextTables& texts, Events events);
+    MacroRecording(const texts::TextTables& texts, GlobalInputOpener opener, Events events);
     ~MacroRecording() override;
 
     // Opens the input and arms the recorder; the reason when the input cannot be read.
-    [[nodiscard]] std::string start(const SourceFactory& factory);
+    [[nodiscard]] std::string start();
     void stop();
-    bool active() const { return source_ != nullptr; }
+    bool active() const { return input_.isOpen(); }
 
-    // One event of the input, as the notifier takes them.
+    // One event of the input, as the reader takes them.
     void feed(const platform::GlobalInput& input);
 
 private:
@@ -42,13 +38,11 @@ private:
     void clearLastingMessage() override { events_.message({}); }
     void hotKeyChanged(std::uint16_t) override {}
     void recorderStopped() override;
-    void takeInput();
     std::uint64_t now() const;
 
     Events events_;
     macro::MacroRecorder recorder_;
-    std::unique_ptr<platform::GlobalInputSource> source_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    GlobalInputReader input_;
     QElapsedTimer clock_;
     macro::MacroSteps steps_;
 };

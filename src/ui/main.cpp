@@ -132,8 +132,6 @@ int main(int argc, char** argv) {
     auto injector = platform::makeSystemInputInjector();
     if (!injector.injector) tell(injector.error);
     auto acceleration = platform::makeSystemAccelerationControl();
-    // Without read access to /dev/input the editor says how to get it when Record is clicked.
-    auto globalInput = platform::makeSystemGlobalInputSource();
 
     device::SystemSleeper sleeper;
     device::TimerThreadScheduler sessionClock;
@@ -154,12 +152,11 @@ int main(int argc, char** argv) {
             .foreground = foreground.get(),
             .injector = injector.injector.get(),
             .acceleration = acceleration.get(),
-            .inputSource = platform::makeSystemGlobalInputSource,
+            // Without read access to /dev/input, Record says how to get it.
+            .inputOpener = platform::makeSystemGlobalInputSource,
             .virtualMouse = mouse->isVirtual(),
             .focusService = true,
             .programFolder = program,
-            .globalInput = globalInput.source.get(),
-            .globalInputError = globalInput.error,
         });
         tray.start();
         status = QApplication::exec();

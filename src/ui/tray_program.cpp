@@ -71,14 +71,6 @@ std::function<std::string(const std::string&)> desktopNamer() {
     };
 }
 
-// What the recorder says when it cannot read the input devices.
-std::string recordingUnavailable(const std::string& why) {
-    return "Recording needs to read the keyboard and mouse in /dev/input" +
-           (why.empty() ? std::string() : " (" + why + ")") +
-           ". Add your user to the input group (sudo usermod -aG input $USER), log out and in "
-           "again, and start tq58n anew.";
-}
-
 }  // namespace
 
 TrayProgram::TrayProgram(ProgramParts parts)
@@ -97,8 +89,7 @@ TrayProgram::TrayProgram(ProgramParts parts)
                  {parts_.programFolder / "bulitin.ini", parts_.settingsFiles.folder / "library",
                   macro::LibraryRoot(parts_.settingsFiles.folder)}),
       functionList_(parts_.texts, skin_, catalogue_),
-      editor_(parts_.texts, skin_, catalogue_, actions_, uiClock_,
-              {parts_.globalInput, recordingUnavailable(parts_.globalInputError)}),
+      editor_(parts_.texts, skin_, catalogue_, actions_, uiClock_, parts_.inputOpener),
       display_(parts_.texts, skin_),
       surface_(display_),
       bridge_(window_, display_),
@@ -111,7 +102,7 @@ TrayProgram::TrayProgram(ProgramParts parts)
     window_.buttonDialog().setKeyboard(
         functions::LoadKeyboardLayout(programFolder / "keyboard.ini", parts_.texts));
     window_.buttonDialog().setMacroLibrary(macro::LibraryRoot(parts_.settingsFiles.folder));
-    window_.buttonDialog().setInputSource(parts_.inputSource);
+    window_.buttonDialog().setInputOpener(parts_.inputOpener);
     app::InjectedInput* injected = nullptr;
     if (parts_.injector != nullptr) {
         pointer_ = std::make_unique<PointerFollower>();

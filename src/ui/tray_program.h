@@ -47,17 +47,15 @@ struct ProgramParts {
     platform::ForegroundSource* foreground = nullptr;
     platform::InputInjector* injector = nullptr;
     platform::AccelerationControl* acceleration = nullptr;
-    // The keyboards and mice a macro is recorded from (the button dialog's Record).
-    std::function<platform::GlobalInputSourceResult()> inputSource = {};
+    // Opens the keyboards and mice a macro is recorded from (the macro editor and the button
+    // dialog open them only while they record).
+    GlobalInputOpener inputOpener = {};
     // The virtual mouse: the only one the stand-in firmware image may be programmed into.
     bool virtualMouse = false;
     // The focus service on the session bus, for per-application switching under Wayland.
     bool focusService = false;
     // The folder of "bulitin.ini", the built-in function library.
     std::filesystem::path programFolder = {};
-    // The macro recorder's keyboard and mouse input; without it, why recording is unavailable.
-    platform::GlobalInputSource* globalInput = nullptr;
-    std::string globalInputError = {};
 };
 
 class TrayProgram final : private app::ShellHost {

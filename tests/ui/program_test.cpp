@@ -103,6 +103,21 @@ private:
     std::vector<platform::GlobalInput> waiting_;
 };
 
+// The program opens the recorder's input anew each time it records; each opening reads the one
+// input the test types into.
+class BorrowedInput final : public platform::GlobalInputSource {
+public:
+    explicit BorrowedInput(platform::GlobalInputSource& typed) : typed_(typed) {}
+    int fd() const override { return typed_.fd(); }
+    std::vector<platform::GlobalInput> takeInput() override { return typed_.takeInput(); }
+    std::optional<platform::DesktopPoint> cursorPosition() override {
+        return typed_.cursorPosition();
+    }
+
+private:
+    platform::GlobalInputSource& typed_;
+};
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
@@ -137,8 +152,12 @@ struct Program {
             .makerVendorId = build::kMakerVendorId,
             .hotplug = hotplug.get(),
             .foreground = &foreground,
+            .inputOpener =
+                [this] {
+                    return platform::GlobalInputSourceResult{std::make_unique<BorrowedInput>(input),
+                                                             {}};
+                },
             .virtualMouse = true,
-            .globalInput = &input,
         });
         program->start();
     }

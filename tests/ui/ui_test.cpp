@@ -163,7 +163,9 @@ struct MacroHarness {
           catalogue(texts,
                     {TQ58N_DATA_DIR "/bulitin.ini", folder() / "library", folder() / "Favorite"}),
           list(texts, skin, catalogue),
-          editor(texts, skin, catalogue, transfers, scheduler, {nullptr, "No input devices."}) {
+          editor(texts, skin, catalogue, transfers, scheduler, [] {
+              return platform::GlobalInputSourceResult{nullptr, "No input devices."};
+          }) {
         // The saved times show in local time: pictures in UTC.
         qputenv("TZ", "UTC");
         tzset();
@@ -622,7 +624,7 @@ void UiTest::recordingWithoutInputSaysHowToGetIt() {
                       h.editor.commandRect(MacroEditorWindow::Command::Record).center().toPoint());
     QMessageBox* box = nullptr;
     QTRY_VERIFY((box = h.editor.findChild<QMessageBox*>()) != nullptr);
-    QCOMPARE(box->text(), QStringLiteral("No input devices."));
+    QCOMPARE(box->text(), QString::fromStdString(recordingUnavailable("No input devices.")));
     QCOMPARE(h.editor.recorder().state(), macro::RecorderState::Idle);
 }
 
@@ -815,7 +817,7 @@ void UiTest::aRecordedMacroGoesToTheLibraryAndOnTheButton() {
     Harness h;
     QTemporaryDir library;
     ButtonDialogWindow& d = openButtonDialog(h, library, 3);  // "Burst fire", loop mode
-    d.setInputSource([] {
+    d.setInputOpener([] {
         return platform::GlobalInputSourceResult{std::make_unique<FedInput>(), {}};
     });
     const QPoint record = centre(buttonDialogPart(ButtonDialogPart::Record)).toPoint();
@@ -855,12 +857,13 @@ void UiTest::recordSaysWhyWhenTheInputCannotBeRead() {
     QTemporaryDir library;
     ButtonDialogWindow& d = openButtonDialog(h, library, 3);
     const QString why = QStringLiteral("Cannot read the keyboards and mice under /dev/input.");
-    d.setInputSource([&] { return platform::GlobalInputSourceResult{nullptr, why.toStdString()}; });
+    d.setInputOpener([&] { return platform::GlobalInputSourceResult{nullptr, why.toStdString()}; });
     QStringList told;
     d.setNotice([&](const QString& text) { told << text; });
     QTest::mouseClick(&d, Qt::LeftButton, {},
                       centre(buttonDialogPart(ButtonDialogPart::Record)).toPoint());
-    QCOMPARE(told, QStringList{why});
+    QCOMPARE(told, QStringList{QString::fromStdString(recordingUnavailable(why.toStdString()))});
+    QVERIFY(told.front().contains(QStringLiteral("input group")));
     QVERIFY(d.recording() == nullptr);
     QVERIFY(d.isVisible());
     d.closeRequest();
