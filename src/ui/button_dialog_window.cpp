@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -23,7 +22,6 @@ namespace tq58n::ui {
 
 namespace {
 
-const char* const kMacroFilter = "Macro File (*.mf)";
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kTypeRole = Qt::UserRole + 1;
 constexpr int kNameRole = Qt::UserRole + 2;
@@ -158,9 +156,7 @@ void ButtonDialogWindow::tell(const QString& text) {
 }
 
 void ButtonDialogWindow::importMacro() {
-    const QString path =
-        chooseFile_ ? chooseFile_(false, {})
-                    : QFileDialog::getOpenFileName(this, {}, {}, QString::fromLatin1(kMacroFilter));
+    const QString path = chooseMacroToImport(this, chooseFile_);
     if (path.isEmpty()) return;
     const auto file = macro::readMacroFile(path.toStdString());
     if (const auto* error = std::get_if<macro::MacroFileError>(&file)) {
@@ -182,12 +178,7 @@ void ButtonDialogWindow::exportMacro() {
         tell(QStringLiteral("Pick a macro from the list first; that macro's file is exported."));
         return;
     }
-    const QDate today = QDate::currentDate();
-    const QString suggested =
-        qs(macro::defaultImportName(today.year(), today.month(), today.day())) + ".mf";
-    const QString path = chooseFile_ ? chooseFile_(true, suggested)
-                                     : QFileDialog::getSaveFileName(
-                                           this, {}, suggested, QString::fromLatin1(kMacroFilter));
+    const QString path = chooseMacroExportPath(this, chooseFile_, state_.macroName());
     if (path.isEmpty()) return;
     std::error_code error;
     std::filesystem::copy_file(state_.macroFile(), path.toStdString(),

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "texts/text_tables.h"
+#include "ui/macro_file_dialog.h"
 #include "ui/macro_recording.h"
 #include "ui/skin.h"
 #include "ui/state/button_dialog.h"
@@ -22,8 +23,6 @@ namespace tq58n::ui {
 class ButtonDialogWindow : public QDialog {
 public:
     using Done = std::function<void(const ButtonDialogResult&)>;
-    // The import and export file choice: the chosen path, or empty when cancelled.
-    using FileChooser = std::function<QString(bool save, const QString& suggestedName)>;
     // A message to the user (an unreadable macro file, recording).
     using Notice = std::function<void(const QString& text)>;
 

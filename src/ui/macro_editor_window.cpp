@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include "macro/macro_file.h"
 #include "ui/drag_format.h"
 #include "ui/skin_painter.h"
+#include "ui/state/favorite_copy.h"
 
 namespace tq58n::ui {
 
@@ -49,8 +51,11 @@ constexpr CommandPlace kPlaces[] = {
     {C::RecordIntervals, 2, 492, 170},
     {C::ChangeHotKey, 3, 0, 220},
     {C::RecordClickPositions, 3, 232, 200},
-    {C::RecordCursorTrack, 3, 440, 190},
-    {C::TrackInterval, 3, 634, 56},
+    {C::RecordCursorTrack, 3, 436, 186},
+    {C::TrackInterval, 3, 624, 56},
+    // On the macro's name line, left of its size; a negative x counts from the right edge.
+    {C::Import, -1, -358, 92},
+    {C::Export, -1, -260, 92},
 };
 
 std::string withText(const std::string& format, const std::string& value) {
@@ -112,6 +117,7 @@ MacroEditorWindow::MacroEditorWindow(const texts::TextTables& texts, const Skin&
     tree_->setCollapsed({"functions"});
     tree_->onToggled = [this] { rebuild(); };
     tree_->onActivated = [this](const TreeRow& row) { openRow(row); };
+    tree_->onContextMenu = [this](const TreeRow& row, QPoint at) { showTreeMenu(row, at); };
     state_.open(EditorMacro{});
 }
 
@@ -162,8 +168,8 @@ void MacroEditorWindow::setProgress(std::optional<double> fraction) {
 QRectF MacroEditorWindow::commandRect(Command command) const {
     for (const auto& p : kPlaces) {
         if (p.command == command) {
-            return {kTreeWidth + 20 + p.x, kTop + 34 + p.row * (kButtonHeight + 6), p.width,
-                    kButtonHeight};
+            const qreal x = p.x < 0 ? width() - 10 + p.x : kTreeWidth + 20 + p.x;
+            return {x, kTop + 34 + p.row * (kButtonHeight + 6), p.width, kButtonHeight};
         }
     }
     return {};
@@ -315,6 +321,12 @@ void MacroEditorWindow::paintEvent(QPaintEvent*) {
             case C::TrackInterval:
                 caption = qs(recorder_.settings().trackIntervalMs == 50 ? texts_.recordMoveStr1
                                                                         : texts_.recordMoveStr2);
+                break;
+            case C::Import:
+                caption = qs(texts_.buttonStr[12]);
+                break;
+            case C::Export:
+                caption = qs(texts_.buttonStr[13]);
                 break;
         }
         skin.pushButton(r, caption, look);
@@ -533,6 +545,12 @@ void MacroEditorWindow::run(Command command) {
         case C::Save:
             save();
             break;
+        case C::Import:
+            importMacro();
+            break;
+        case C::Export:
+            exportMacro();
+            break;
         case C::StoreInMouse: {
             const auto* row = tree_->selected();
             if (row != nullptr && row->kind == TreeRowKind::MouseSlot) storeInSlot(row->slot);
@@ -631,6 +649,87 @@ void MacroEditorWindow::save() {
     state_.open(std::move(saved));
     catalogue_.library().fileSaved(file);
     rebuild();
+    if (onLibraryChanged) onLibraryChanged();
+}
+
+void MacroEditorWindow::importMacro() {
+    const QString path = chooseMacroToImport(this, chooseFile_);
+    if (path.isEmpty()) return;
+    auto read = macro::readMacroFile(path.toStdString());
+    if (auto* error = std::get_if<macro::MacroFileError>(&read)) {
+        say(macro::macroFileErrorText(texts_, *error));
+        return;
+    }
+    auto& file = std::get<macro::MacroFile>(read);
+    // The imported macro is not in the library yet: Save puts it into the top folder.
+    state_.open(editorMacro(file.header.name, macro::MacroType(file.header.type),
+                            std::move(file.steps), MacroOrigin::New,
+                            catalogue_.library().root().string(), -1));
+    state_.markUnsaved();
+    selectedRow_ = -1;
+    update();
+}
+
+void MacroEditorWindow::exportMacro() {
+    const auto& m = state_.macro();
+    const std::string name = m.name.empty() ? texts_.msgStr[24] : m.name;
+    const QString path = chooseMacroExportPath(this, chooseFile_, name);
+    if (path.isEmpty()) return;
+    // The export is a copy: a changed library macro still waits for its own Save.
+    if (const auto error = macro::writeMacroFile(path.toStdString(), name, m.type, m.steps,
+                                                 QDateTime::currentSecsSinceEpoch())) {
+        say(macro::macroFileErrorText(texts_, *error));
+    }
+}
+
+void MacroEditorWindow::showTreeMenu(const TreeRow& row, QPoint at) {
+    const auto offer = favoriteOffer(texts_, row, model_ ? &model_->macroSlots : nullptr);
+    if (!offer) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(qs(offer->menuText), this, [this, row] { addToFavorite(row); });
+    menu->popup(at);
+}
+
+void MacroEditorWindow::addToFavorite(const TreeRow& row) {
+    const auto offer = favoriteOffer(texts_, row, model_ ? &model_->macroSlots : nullptr);
+    if (!offer) return;
+    ask(fieldsFor(DialogMode::Name, texts_.macroEditorCapStr, texts_.msgStr[24], offer->name,
+                  static_cast<int>(kMacroNameLimit)),
+        [this, row, source = offer->source](const TextDialogFields& out) {
+            const std::string name = cleanName(out.text, kMacroNameLimit);
+            if (source == FavoriteSource::MouseSlot) {
+                transfers_.loadMacro(row.slot,
+                                     [this, name](std::optional<macro::UploadedMacro> read) {
+                                         if (read) keepInLibrary(name, read->type, read->steps);
+                                     });
+                return;
+            }
+            auto read = macro::readMacroFile(row.path);
+            if (auto* error = std::get_if<macro::MacroFileError>(&read)) {
+                say(macro::macroFileErrorText(texts_, *error));
+                return;
+            }
+            const auto& file = std::get<macro::MacroFile>(read);
+            keepInLibrary(name, file.header.type, file.steps);
+        });
+}
+
+void MacroEditorWindow::keepInLibrary(const std::string& typedName, std::uint32_t type,
+                                      const macro::MacroSteps& steps) {
+    const std::string name = typedName.empty() ? texts_.msgStr[24] : typedName;
+    const std::filesystem::path root = catalogue_.library().root();
+    std::error_code ignored;
+    std::filesystem::create_directories(root, ignored);
+    const std::filesystem::path file = newMacroPath(root, name);
+    if (const auto error =
+            macro::writeMacroFile(file, name, type, steps, QDateTime::currentSecsSinceEpoch())) {
+        say(macro::macroFileErrorText(texts_, *error));
+        return;
+    }
+    catalogue_.library().fileSaved(file);
+    rebuild();
+    if (onLibraryChanged) onLibraryChanged();
 }
 
 void MacroEditorWindow::storeInSlot(int slot) {

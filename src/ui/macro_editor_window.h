@@ -15,6 +15,7 @@
 #include "macro/macro_recorder.h"
 #include "texts/text_tables.h"
 #include "ui/global_input_reader.h"
+#include "ui/macro_file_dialog.h"
 #include "ui/macro_transfers.h"
 #include "ui/macro_tree_view.h"
 #include "ui/skin.h"
@@ -47,6 +48,8 @@ public:
         RecordClickPositions,
         RecordCursorTrack,
         TrackInterval,
+        Import,
+        Export,
     };
 
     MacroEditorWindow(const texts::TextTables& texts, const Skin& skin, MacroCatalogue& catalogue,
@@ -60,6 +63,15 @@ public:
     // The settings file's recorder hot key, and where a new one is kept.
     void setHotKey(std::uint16_t makeCode) { recorder_.settings().hotKey = makeCode; }
     std::function<void(std::uint16_t)> onHotKeyChanged;
+    // The import and export dialogs (tests script them).
+    void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+    // A macro file was added to or changed in the PC library (the function list shows it too).
+    std::function<void()> onLibraryChanged;
+    // "Add "%s" to favorite...": the row's macro is copied into the PC library under a name the
+    // user confirms. The function list's menu comes here too.
+    void addToFavorite(const TreeRow& row);
+    // The tree's context menu over `row`, at a point of the screen.
+    void showTreeMenu(const TreeRow& row, QPoint at);
     // Another part of the program closes the editors: open questions end as cancelled.
     void closeRequest() { dialog_->closeRequest(); }
 
@@ -110,6 +122,10 @@ private:
     void ask(TextDialogFields fields, std::function<void(const TextDialogFields&)> onOk);
     void say(const std::string& text);
     void save();
+    void importMacro();
+    void exportMacro();
+    // Writes a copy into the PC library's top folder and shows it in the tree.
+    void keepInLibrary(const std::string& name, std::uint32_t type, const macro::MacroSteps& steps);
     void editRow(int row);
     // The desktop's input is read only while the recorder needs it: recording, capturing one
     // instruction or waiting for a new hot key. False (and said why) when it cannot be read.
@@ -130,6 +146,7 @@ private:
     std::unique_ptr<TextDialogWindow> dialog_;
     std::string message_;
     std::optional<double> progress_;
+    FileChooser chooseFile_;
     int topRow_ = 0;
     int selectedRow_ = -1;
     int pressedRow_ = -1;

@@ -1,6 +1,7 @@
 #include "ui/macro_tree_view.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -138,6 +139,19 @@ void MacroTreeView::wheelEvent(QWheelEvent* event) {
     const int last = std::max(0, static_cast<int>(rows_.size()) - visible);
     top_ = std::clamp(top_ - event->angleDelta().y() / 40, 0, last);
     update();
+}
+
+void MacroTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse's row, or the selected one for the menu key.
+    int index = event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos()) : -1;
+    if (index < 0) {
+        const auto it = std::find_if(rows_.begin(), rows_.end(),
+                                     [&](const TreeRow& row) { return row.key == selectedKey_; });
+        if (it == rows_.end()) return;
+        index = static_cast<int>(it - rows_.begin());
+    }
+    select(index);
+    if (onContextMenu) onContextMenu(rows_[static_cast<std::size_t>(index)], event->globalPos());
 }
 
 void MacroTreeView::startDrag(const TreeRow& row) {

@@ -34,6 +34,8 @@ public:
     std::function<void()> onToggled;
     std::function<void(const TreeRow&)> onSelected;
     std::function<void(const TreeRow&)> onActivated;
+    // A right click (or the menu key) on a row, with the screen point for a menu.
+    std::function<void(const TreeRow&, QPoint)> onContextMenu;
 
     static constexpr int kRowHeight = 22;
 
@@ -43,6 +45,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void startDrag(const TreeRow& row);

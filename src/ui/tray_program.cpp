@@ -126,6 +126,12 @@ TrayProgram::TrayProgram(ProgramParts parts)
         .saveSettings = [this] { (void)actions_.saveSettings(); },
     });
     bridge_.attach(*session_);
+    // The function list offers the editor's copy into the PC library; the editor's changes to
+    // the library show in the function list.
+    functionList_.tree().onContextMenu = [this](const TreeRow& row, QPoint at) {
+        editor_.showTreeMenu(row, at);
+    };
+    editor_.onLibraryChanged = [this] { functionList_.rebuild(); };
     bridge_.attachMacroWindows(functionList_, editor_);
     actions_.attachMacroWindows(functionList_, editor_);
     editor_.setHotKey(static_cast<std::uint16_t>(parts_.settings.hotkey));

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QtTest>
+#include <algorithm>
+#include <fstream>
 #include <thread>
 
 #include "device/scheduler.h"
@@ -146,14 +148,17 @@ struct RecordingTransfers final : MacroTransfers {
     void storeMacro(int slot, EditorMacro, std::function<void(bool)>) override {
         calls << QStringLiteral("store %1").arg(slot);
     }
-    void loadMacro(int slot, std::function<void(std::optional<macro::UploadedMacro>)>) override {
+    void loadMacro(int slot,
+                   std::function<void(std::optional<macro::UploadedMacro>)> done) override {
         calls << QStringLiteral("load %1").arg(slot);
+        if (slotMacro) done(slotMacro);
     }
     void deleteMacro(int slot) override { calls << QStringLiteral("delete %1").arg(slot); }
     void renameMacro(int slot, std::string) override {
         calls << QStringLiteral("rename %1").arg(slot);
     }
     QStringList calls;
+    std::optional<macro::UploadedMacro> slotMacro;  // what a load answers, if anything
 };
 
 // The function list and the macro editor over a small library and a mouse with one macro.
@@ -319,6 +324,7 @@ private slots:
     void eachButtonDialogPageLooksAsItsReference();
     void aBrokenKeyboardFileDrawsWhatItCan();
     void theUpgradeDialogLooksAsItsReference();
+    void theEditorExportsImportsAndKeepsFavorites();
     void importingAMacroFileTakesItOrSaysWhatIsWrong_data();
     void importingAMacroFileTakesItOrSaysWhatIsWrong();
     void aRecordedMacroGoesToTheLibraryAndOnTheButton();
@@ -626,6 +632,61 @@ void UiTest::recordingWithoutInputSaysHowToGetIt() {
     QTRY_VERIFY((box = h.editor.findChild<QMessageBox*>()) != nullptr);
     QCOMPARE(box->text(), QString::fromStdString(recordingUnavailable("No input devices.")));
     QCOMPARE(h.editor.recorder().state(), macro::RecorderState::Idle);
+}
+
+void UiTest::theEditorExportsImportsAndKeepsFavorites() {
+    MacroHarness h;
+    const macro::MacroSteps steps = h.editor.state().macro().steps;
+    const auto out = h.folder() / "out";
+    std::filesystem::create_directories(out);
+    QString suggested;
+    QString chosen = QString::fromStdString((out / "combo").string());  // typed without ".mf"
+    h.editor.setFileChooser([&](bool save, const QString& name) {
+        if (save) suggested = name;
+        return chosen;
+    });
+    const auto told = [&] {
+        auto* box = h.editor.findChild<QMessageBox*>();
+        const QString text = box != nullptr ? box->text() : QString();
+        delete box;
+        return text;
+    };
+
+    h.editor.run(MacroEditorWindow::Command::Export);
+    QVERIFY2(suggested.startsWith("Combo_") && suggested.endsWith(".mf"), qPrintable(suggested));
+    auto exported = macro::readMacroFile(out / "combo.mf");
+    QVERIFY(std::holds_alternative<macro::MacroFile>(exported));
+    QCOMPARE(std::get<macro::MacroFile>(exported).header.name, std::string("Combo"));
+    QVERIFY(std::get<macro::MacroFile>(exported).steps == steps);
+
+    // An imported macro is not in the library until it is saved there.
+    h.editor.state().open(EditorMacro{});
+    chosen += ".mf";
+    h.editor.run(MacroEditorWindow::Command::Import);
+    QVERIFY(h.editor.state().macro().steps == steps);
+    QVERIFY(h.editor.state().changed());
+    h.editor.run(MacroEditorWindow::Command::Save);
+    QVERIFY(std::filesystem::exists(h.folder() / "Favorite" / "Combo.mf"));
+
+    // A foreign file is refused and leaves the open macro alone.
+    std::ofstream(out / "foreign.mf") << "this is not a macro file at all";
+    chosen = QString::fromStdString((out / "foreign.mf").string());
+    h.editor.run(MacroEditorWindow::Command::Import);
+    QCOMPARE(told(), QStringLiteral("invalid format !!"));
+    QCOMPARE(h.editor.state().macro().name, std::string("Combo"));
+
+    // The mouse's macro is copied into the library under the confirmed name.
+    h.transfers.slotMacro = macro::UploadedMacro{"Burst", macro::kMacroFirekey, steps};
+    const auto slotRow = std::find_if(h.editor.tree().rows().begin(), h.editor.tree().rows().end(),
+                                      [](const TreeRow& row) { return row.slot == 4; });
+    QVERIFY(slotRow != h.editor.tree().rows().end());
+    h.editor.addToFavorite(*slotRow);
+    QTRY_VERIFY(h.editor.dialog().isVisible());
+    QCOMPARE(h.editor.dialog().state().fields().text, std::string("Burst"));
+    QTest::keyClick(&h.editor.dialog(), Qt::Key_Return);
+    QTRY_VERIFY(std::filesystem::exists(h.folder() / "Favorite" / "Burst.mf"));
+    auto kept = macro::readMacroFile(h.folder() / "Favorite" / "Burst.mf");
+    QCOMPARE(std::get<macro::MacroFile>(kept).header.type, std::uint32_t{macro::kMacroFirekey});
 }
 
 void UiTest::storingIntoAnEmptySlotAsksNothing() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ui/state/favorite_copy.h"
 #include "ui/state/macro_catalogue.h"
 
 namespace tq58n::ui {
@@ -140,6 +141,31 @@ TEST(MacroNames, ANewMacroNeverTakesAnExistingFile) {
     EXPECT_EQ(newMacroPath(folder, "Combo"), folder / "Combo (3).mf");
     EXPECT_EQ(newMacroPath(folder, "a/b"), folder / "a_b.mf");
     std::filesystem::remove_all(folder);
+}
+
+// Only rows that hold a macro offer a copy into the PC library.
+TEST_F(MacroTree, OnlyMacrosAreOfferedAsFavorites) {
+    macro::MacroListItem ready;
+    ready.name = "Burst fire";
+    ready.path = "/usr/share/tq58n/burst.mf";
+    ready.kind = macro::ListKind::Function;
+    functions_.front().entries.push_back(ready);
+    const auto all = rows();
+
+    const auto file = favoriteOffer(texts_, rowWithText(all, "Burst fire"), &slots_);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->source, FavoriteSource::LibraryMacroFile);
+    EXPECT_EQ(file->menuText, "Add \"Burst fire\" to favorite...");
+
+    const auto slot = favoriteOffer(texts_, rowWithText(all, "Side1: Burst"), &slots_);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->source, FavoriteSource::MouseSlot);
+    EXPECT_EQ(slot->name, "Burst");
+    EXPECT_FALSE(favoriteOffer(texts_, rowWithText(all, "Side1: Burst"), nullptr));
+
+    for (const char* text : {"Right click", "Combo", "Games", "Side2: Empty"}) {
+        EXPECT_FALSE(favoriteOffer(texts_, rowWithText(all, text), &slots_)) << text;
+    }
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ public:
 
     // Saved where it came from: no longer changed.
     void markSaved() { changed_ = false; }
+    // Opened from outside the library (an imported file): Save puts it into the library.
+    void markUnsaved() { changed_ = true; }
     // Stored into a mouse slot: the macro comes from that slot now.
     void storedInSlot(int slot, EditorMacro stored);
     // The macro as a mouse slot takes it: an empty name becomes `defaultName`, a mode outside
