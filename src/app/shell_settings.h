@@ -12,7 +12,7 @@
 namespace tq58n::app {
 
 void applySettings(const Settings& settings, config::ModelStore& model, DisplayState& display,
-                   platform::AccelerationControl& acceleration, config::UiEvents& events);
+                   platform::AccelerationControl* acceleration, config::UiEvents& events);
 
 // The settings as they stand, with the application table the model holds now (a restore or a
 // reset may have changed it).

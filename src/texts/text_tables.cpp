@@ -198,6 +198,8 @@ TextTables::TextTables() {
     launchStr = "Launch setting";
     versionStr = "Software version";
     firmwareStr = "Firmware version";
+    focusSourceStr = "Per-application profiles: %s";
+    focusUnavailableStr = "unavailable";
 }
 
 std::string defaultProfileName(const TextTables& texts, int profile) {

@@ -52,6 +52,9 @@ struct TextTables {
     std::string launchStr;
     std::string versionStr;
     std::string firmwareStr;
+    // The Other page's line on what tells the foreground program ("%s": X11, GNOME, KDE, Sway).
+    std::string focusSourceStr;
+    std::string focusUnavailableStr;
 };
 
 // Indices of msgStr the logic itself shows.

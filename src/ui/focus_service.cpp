@@ -99,8 +99,11 @@ bool FocusService::start() {
         watcher_->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
         watcher_->addWatchedService(kGnomeShell);
         watcher_->addWatchedService(kKwin);
-        connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
-                [this] { chooseSource(); });
+        connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+            refreshCompositorOwners();
+            chooseSource();
+        });
+        refreshCompositorOwners();
         // The user switches the extension off or on in GNOME's settings.
         bus.connect(kGnomeShell, QStringLiteral("/org/gnome/Shell"),
                     QStringLiteral("org.gnome.Shell.Extensions"),
@@ -203,10 +206,17 @@ void FocusService::extensionStateChanged(const QString& uuid) {
 
 void FocusService::WindowFocus(int pid, const QString& appId, const QString&) {
     if (!calledFromDBus()) return;
-    const std::array<std::string, 2> owners = {ownerOf(kGnomeShell).toStdString(),
-                                               ownerOf(kKwin).toStdString()};
-    if (!app::fromCompositor(message().service().toStdString(), owners)) return;
+    const std::string sender = message().service().toStdString();
+    if (!app::fromCompositor(sender, compositorOwners_)) {
+        // The watcher's news of a compositor that just started may not be here yet.
+        refreshCompositorOwners();
+        if (!app::fromCompositor(sender, compositorOwners_)) return;
+    }
     report(pid, appId);
+}
+
+void FocusService::refreshCompositorOwners() {
+    compositorOwners_ = {ownerOf(kGnomeShell).toStdString(), ownerOf(kKwin).toStdString()};
 }
 
 void FocusService::report(int pid, const QString& appId) {

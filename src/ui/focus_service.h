@@ -9,6 +9,7 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -63,6 +64,9 @@ private:
     bool gnomeExtensionEnabled();
     bool followSway();
     void setSource(FocusSource source);
+    // The bus's unique names of GNOME Shell and KWin: only they may report the focus. Kept up to
+    // date by the watcher, so that a focus report costs no round trip to the bus.
+    void refreshCompositorOwners();
     // A compositor says which process has the focus.
     void report(int pid, const QString& appId);
 
@@ -73,6 +77,7 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     std::unique_ptr<SwayFocus> sway_;
     std::uint64_t focusCount_ = 0;
+    std::array<std::string, 2> compositorOwners_;
 };
 
 }  // namespace tq58n::ui

@@ -37,7 +37,7 @@ void paintOtherPage(PaintContext& c) {
     c.sp.panel(QRectF(20, 104, 860, 134), colours.panel, colours.border, 9);
     if (!c.focusSource.empty()) {
         c.sp.text(QRectF(480, 204, 380, 24),
-                  QStringLiteral("Per-application profiles: ") + qs(c.focusSource), 12,
+                  qs(c.texts.focusSourceStr).replace(QStringLiteral("%s"), qs(c.focusSource)), 12,
                   colours.secondaryText, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (!c.facts.connected()) return;

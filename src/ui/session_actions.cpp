@@ -43,21 +43,12 @@ void SessionActions::endDialogs() {
 }
 
 void SessionActions::applyAtStart() {
-    parts_.display.setEnabled(settings_.osd);
-    showSettings();
     const app::Settings settings = settings_;
-    session_->post([settings](app::OperationContext& context) {
-        context.model.update(config::model_change::kApplications,
-                             [&](config::ConfigurationModel& model) {
-                                 for (std::size_t n = 0; n < settings.applications.size(); ++n) {
-                                     model.profiles[n].application = settings.applications[n];
-                                 }
-                             });
+    session_->post([settings, &display = parts_.display,
+                    acceleration = parts_.acceleration](app::OperationContext& context) {
+        app::applySettings(settings, context.model, display, acceleration, context.events);
     });
-    if (settings_.disableAcceleration && parts_.acceleration != nullptr) {
-        // Where it cannot be switched off the outcome says why; the check box stays on.
-        (void)parts_.acceleration->switchAccelerationOff();
-    }
+    showSettings();
 }
 
 std::string SessionActions::saveSettings() {

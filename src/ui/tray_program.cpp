@@ -71,6 +71,12 @@ std::function<std::string(const std::string&)> desktopNamer() {
     };
 }
 
+// The Other page's name of the focus source; the desktops' own names are not translated.
+std::string shownFocusSource(const texts::TextTables& texts, FocusSource source) {
+    return source == FocusSource::Unavailable ? texts.focusUnavailableStr
+                                              : std::string(focusSourceName(source));
+}
+
 }  // namespace
 
 TrayProgram::TrayProgram(ProgramParts parts)
@@ -218,7 +224,9 @@ void TrayProgram::startFocusService() {
             .focused =
                 [this](const platform::ForegroundWindow& window) { followForeground(window); },
             .sourceChanged =
-                [this](FocusSource source) { window_.setFocusSource(focusSourceName(source)); },
+                [this](FocusSource source) {
+                    window_.setFocusSource(shownFocusSource(parts_.texts, source));
+                },
             .askToEnableExtension =
                 [this] {
                     return QMessageBox::question(
@@ -231,7 +239,7 @@ void TrayProgram::startFocusService() {
         },
         x11);
     (void)focus_->start();
-    window_.setFocusSource(focusSourceName(focus_->source()));
+    window_.setFocusSource(shownFocusSource(parts_.texts, focus_->source()));
 }
 
 bool TrayProgram::runUpgradeDialog() {
