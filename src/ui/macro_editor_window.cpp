@@ -190,14 +190,10 @@ QRectF MacroEditorWindow::nameRect() const {
     return {kTreeWidth + 20, kTop, 300, 26};
 }
 
-void MacroEditorWindow::renameSelected() {
-    const auto* row = tree_->selected();
-    if (row == nullptr) return;
-    const TreeRow chosen = *row;
-    const bool slot = chosen.kind == TreeRowKind::MouseSlot && model_ &&
-                      model_->macroSlots[static_cast<std::size_t>(chosen.slot)].used();
+void MacroEditorWindow::renameRow(const TreeRow& chosen) {
+    if (!renamable(chosen)) return;
+    const bool slot = chosen.kind == TreeRowKind::MouseSlot;
     const bool folder = chosen.kind == TreeRowKind::LibraryFolder;
-    if (!slot && !folder && chosen.kind != TreeRowKind::LibraryFile) return;
     const std::string current =
         slot ? model_->macroSlots[static_cast<std::size_t>(chosen.slot)].name : chosen.text;
     const std::size_t limit = folder ? kFolderNameLimit : kMacroNameLimit;
@@ -216,8 +212,41 @@ void MacroEditorWindow::renameSelected() {
                 say(error);
             }
             catalogue_.library().reload();
-            rebuild();
+            libraryChanged();
         });
+}
+
+bool MacroEditorWindow::renamable(const TreeRow& row) const {
+    return row.kind == TreeRowKind::LibraryFolder || row.kind == TreeRowKind::LibraryFile ||
+           (row.kind == TreeRowKind::MouseSlot && model_ &&
+            model_->macroSlots[static_cast<std::size_t>(row.slot)].used());
+}
+
+void MacroEditorWindow::libraryChanged() {
+    rebuild();
+    if (onLibraryChanged) onLibraryChanged();
+}
+
+void MacroEditorWindow::deleteRow(const TreeRow& chosen) {
+    if (chosen.kind == TreeRowKind::MouseSlot && renamable(chosen)) {
+        const std::string name = model_->macroSlots[static_cast<std::size_t>(chosen.slot)].name;
+        ask(fieldsFor(DialogMode::Question, texts_.macroEditorCapStr,
+                      withText(texts_.msgStr[25], name)),
+            [this, chosen](const TextDialogFields&) { transfers_.deleteMacro(chosen.slot); });
+    } else if (chosen.kind == TreeRowKind::LibraryFile ||
+               chosen.kind == TreeRowKind::LibraryFolder) {
+        const bool folder = chosen.kind == TreeRowKind::LibraryFolder;
+        ask(fieldsFor(DialogMode::Question, texts_.macroEditorCapStr,
+                      withText(texts_.msgStr[folder ? 27 : 25], chosen.text)),
+            [this, chosen](const TextDialogFields&) {
+                if (const std::string error = catalogue_.library().remove(chosen.libraryId);
+                    !error.empty()) {
+                    say(error);
+                }
+                catalogue_.library().reload();
+                libraryChanged();
+            });
+    }
 }
 
 void MacroEditorWindow::resizeEvent(QResizeEvent*) {
@@ -442,7 +471,7 @@ void MacroEditorWindow::keyPressEvent(QKeyEvent* event) {
                 event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))) {
         run(Command::Redo);
     } else if (event->key() == Qt::Key_F2) {
-        renameSelected();
+        if (const auto* row = tree_->selected()) renameRow(*row);
     } else if (event->key() == Qt::Key_Delete && selectedRow_ >= 0) {
         state_.removeStep(selectedRow_);
         selectedRow_ = std::min(selectedRow_, static_cast<int>(state_.macro().steps.size()) - 1);
@@ -510,38 +539,12 @@ void MacroEditorWindow::run(Command command) {
                     std::string error;
                     if (!catalogue_.library().createFolder(name, parent, &error)) say(error);
                     catalogue_.library().reload();
-                    rebuild();
+                    libraryChanged();
                 });
             break;
-        case C::Delete: {
-            const auto* row = tree_->selected();
-            if (row == nullptr) break;
-            const TreeRow chosen = *row;
-            if (chosen.kind == TreeRowKind::MouseSlot && model_ &&
-                (*model_).macroSlots[static_cast<std::size_t>(chosen.slot)].used()) {
-                const std::string name =
-                    (*model_).macroSlots[static_cast<std::size_t>(chosen.slot)].name;
-                ask(fieldsFor(DialogMode::Question, texts_.macroEditorCapStr,
-                              withText(texts_.msgStr[25], name)),
-                    [this, chosen](const TextDialogFields&) {
-                        transfers_.deleteMacro(chosen.slot);
-                    });
-            } else if (chosen.kind == TreeRowKind::LibraryFile ||
-                       chosen.kind == TreeRowKind::LibraryFolder) {
-                const bool folder = chosen.kind == TreeRowKind::LibraryFolder;
-                ask(fieldsFor(DialogMode::Question, texts_.macroEditorCapStr,
-                              withText(texts_.msgStr[folder ? 27 : 25], chosen.text)),
-                    [this, chosen](const TextDialogFields&) {
-                        if (const std::string error = catalogue_.library().remove(chosen.libraryId);
-                            !error.empty()) {
-                            say(error);
-                        }
-                        catalogue_.library().reload();
-                        rebuild();
-                    });
-            }
+        case C::Delete:
+            if (const auto* row = tree_->selected()) deleteRow(*row);
             break;
-        }
         case C::Save:
             save();
             break;
@@ -648,8 +651,7 @@ void MacroEditorWindow::save() {
     saved.path = file.string();
     state_.open(std::move(saved));
     catalogue_.library().fileSaved(file);
-    rebuild();
-    if (onLibraryChanged) onLibraryChanged();
+    libraryChanged();
 }
 
 void MacroEditorWindow::importMacro() {
@@ -683,11 +685,19 @@ void MacroEditorWindow::exportMacro() {
 }
 
 void MacroEditorWindow::showTreeMenu(const TreeRow& row, QPoint at) {
-    const auto offer = favoriteOffer(texts_, row, model_ ? &model_->macroSlots : nullptr);
-    if (!offer) return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(qs(offer->menuText), this, [this, row] { addToFavorite(row); });
+    if (const auto offer = favoriteOffer(texts_, row, model_ ? &model_->macroSlots : nullptr)) {
+        menu->addAction(qs(offer->menuText), this, [this, row] { addToFavorite(row); });
+    }
+    if (renamable(row)) {
+        menu->addAction(qs(texts_.msgStr[23]), this, [this, row] { renameRow(row); });
+        menu->addAction(qs(texts_.buttonStr[25]), this, [this, row] { deleteRow(row); });
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
     menu->popup(at);
 }
 
@@ -728,8 +738,7 @@ void MacroEditorWindow::keepInLibrary(const std::string& typedName, std::uint32_
         return;
     }
     catalogue_.library().fileSaved(file);
-    rebuild();
-    if (onLibraryChanged) onLibraryChanged();
+    libraryChanged();
 }
 
 void MacroEditorWindow::storeInSlot(int slot) {

@@ -116,8 +116,13 @@ private:
 
     std::uint32_t now() const;
     QRectF nameRect() const;
-    // F2 on the tree: a PC macro, a folder or a mouse slot takes a new name.
-    void renameSelected();
+    // A PC macro, a folder or a used mouse slot takes a new name (F2, or the tree's menu).
+    bool renamable(const TreeRow& row) const;
+    void renameRow(const TreeRow& row);
+    // Deletes a PC macro, an empty folder or a slot's macro after asking.
+    void deleteRow(const TreeRow& row);
+    // The PC library changed: both macro windows show it again.
+    void libraryChanged();
     int stepRowAt(QPointF point) const;
     void ask(TextDialogFields fields, std::function<void(const TextDialogFields&)> onOk);
     void say(const std::string& text);

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -217,6 +218,7 @@ private slots:
     void aTooOldMouseIsUpgradedFromTheWindow();
     void aMacroDroppedOnAButtonIsStoredAndAssigned();
     void storingIntoAUsedSlotAsksFirst();
+    void theFunctionListsMenuKeepsAMouseMacroInTheLibrary();
     void editorCommandsChangeTheSteps();
     void aRecordingFromTheInputSourceBecomesSteps();
 };
@@ -672,6 +674,46 @@ void ProgramTest::storingIntoAUsedSlotAsksFirst() {
     QTRY_COMPARE(p.window().model().macroSlots[kSide1].name, std::string("Other"));
     // The store's answer reaches the editor after the model's refresh may have.
     QTRY_COMPARE(editor.state().macro().origin, MacroOrigin::MouseSlot);
+}
+
+void ProgramTest::theFunctionListsMenuKeepsAMouseMacroInTheLibrary() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    const macro::MacroSteps steps{macro::keyStep(true, 4), macro::waitStep(30),
+                                  macro::keyStep(false, 4)};
+    p.program->macroEditor().state().open(macroNamed("Jump", steps));
+    p.program->macroEditor().storeInSlot(kSide1);
+    FunctionListWindow& list = p.program->functionList();
+    list.show();
+    const auto rowIndex = [&](const std::string& text) {
+        const auto& rows = list.tree().rows();
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [&](const TreeRow& row) { return row.text == text; });
+        return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+    };
+    QTRY_VERIFY(rowIndex("Side1: Jump") >= 0);
+
+    const QPoint at = list.tree().rowRect(rowIndex("Side1: Jump")).center().toPoint();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list.tree().mapToGlobal(at));
+    QCoreApplication::sendEvent(&list.tree(), &click);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = p.program->macroEditor().findChild<QMenu*>()) != nullptr);
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text();
+    QCOMPARE(texts, (QStringList{"Add \"Jump\" to favorite...", "Click to change name", "Delete"}));
+
+    menu->actions().front()->trigger();
+    menu->close();
+    MacroEditorWindow& editor = p.program->macroEditor();
+    QTRY_VERIFY(editor.dialog().isVisible());
+    QTest::keyClick(&editor.dialog(), Qt::Key_Return);
+    const auto kept = macro::LibraryRoot(p.files->folder) / "Jump.mf";
+    QTRY_VERIFY(std::filesystem::exists(kept));
+    const auto file = macro::readMacroFile(kept);
+    QVERIFY(std::holds_alternative<macro::MacroFile>(file));
+    QVERIFY(std::get<macro::MacroFile>(file).steps == steps);
+    // The function list shows the new PC macro too.
+    QVERIFY(rowIndex("Jump") >= 0);
 }
 
 void ProgramTest::editorCommandsChangeTheSteps() {
