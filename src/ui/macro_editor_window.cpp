@@ -687,6 +687,7 @@ void MacroEditorWindow::exportMacro() {
 void MacroEditorWindow::showTreeMenu(const TreeRow& row, QPoint at) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    skin_.styleMenu(*menu);
     if (const auto offer = favoriteOffer(texts_, row, model_ ? &model_->macroSlots : nullptr)) {
         menu->addAction(qs(offer->menuText), this, [this, row] { addToFavorite(row); });
     }

@@ -47,4 +47,18 @@ void Skin::paintMouse(QPainter& painter) const {
     mouse_->render(&painter, mouseArea());
 }
 
+void Skin::styleMenu(QWidget& menu) const {
+    const Palette& c = palette_;
+    menu.setFont(font(13));
+    menu.setStyleSheet(
+        QStringLiteral(
+            "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+            " padding: 4px; }"
+            "QMenu::item { padding: 5px 18px; border-radius: 4px; }"
+            "QMenu::item:selected { background: %4; color: %5; }"
+            "QMenu::separator { height: 1px; background: %3; margin: 4px 6px; }")
+            .arg(c.raised.name(), c.text.name(), c.border.name(), c.accent.name(),
+                 c.accentText.name()));
+}
+
 }  // namespace tq58n::ui

@@ -52,6 +52,8 @@ public:
     const Palette& palette() const { return palette_; }
     QFont font(int pixelSize, bool bold = false) const;
     QIcon icon() const { return icon_; }
+    // A context menu in the skin's colours and font.
+    void styleMenu(QWidget& menu) const;
     // Paints the mouse drawing into its place on the button page.
     void paintMouse(QPainter& painter) const;
     static QRectF mouseArea() { return {480, 110, 180, 380}; }
