@@ -1,5 +1,6 @@
 #include "app/mouse_session.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -11,6 +12,7 @@
 #include "app/vendor_report_router.h"
 #include "config/conversions.h"
 #include "device/device_change.h"
+#include "device/discovery.h"
 #include "device/protocol.h"
 #include "firmware/too_old_flow.h"
 
@@ -302,14 +304,21 @@ void MouseSession::start() {
     requestSearch(device::kFirstSearchDelayMs);
 }
 
-void MouseSession::onHotplugReadable() {
-    if (impl_->parts.hotplug == nullptr) return;
+bool MouseSession::onHotplugReadable() {
+    if (impl_->parts.hotplug == nullptr) return false;
     auto events = impl_->parts.hotplug->takeEvents();
-    if (events.empty()) return;
+    if (events.empty()) return false;
+    const std::string inUse = devicePath();
+    const bool removed =
+        !inUse.empty() && std::any_of(events.begin(), events.end(), [&](const auto& event) {
+            return event.kind == device::DeviceEventKind::Removal &&
+                   device::toLowerAscii(event.path) == inUse;
+        });
     Impl* impl = impl_.get();
     impl->post([impl, events = std::move(events)](OperationContext&) {
         for (const auto& event : events) impl->handleDeviceEvent(event);
     });
+    return removed;
 }
 
 void MouseSession::onInstanceRequest(platform::InstanceRequest request) {

@@ -99,8 +99,9 @@ public:
     void start();
 
     // The hot-plug source's fd is readable: takes its events and applies the arrival/removal
-    // rules on the device thread.
-    void onHotplugReadable();
+    // rules on the device thread. True when the mouse in use went away: the front end ends the
+    // questions an operation waits on, so that the removal is not held up behind them.
+    bool onHotplugReadable();
     // A request of another instance: Reload reads the configuration again (a search and load
     // on the device thread); the others are the front end's.
     void onInstanceRequest(platform::InstanceRequest request);

@@ -65,11 +65,21 @@ void SessionBridge::showMessage(const std::string& text, const std::string& capt
 }
 
 void SessionBridge::closeEditors() {
-    post([this] {
-        window_.textDialog().closeRequest();
-        window_.buttonDialog().closeRequest();
-        if (editor_ != nullptr) editor_->closeRequest();
-    });
+    post([this] { endQuestions(); });
+}
+
+void SessionBridge::waitingOn(QDialog* dialog) {
+    std::erase_if(waiting_, [](const QPointer<QDialog>& d) { return d.isNull(); });
+    waiting_.emplace_back(dialog);
+}
+
+void SessionBridge::endQuestions() {
+    for (const QPointer<QDialog>& dialog : std::exchange(waiting_, {})) {
+        if (dialog) dialog->reject();
+    }
+    window_.textDialog().closeRequest();
+    window_.buttonDialog().closeRequest();
+    if (editor_ != nullptr) editor_->closeRequest();
 }
 
 void SessionBridge::bringToFront() {
@@ -180,6 +190,7 @@ void SessionBridge::answer(const app::Question& question,
                     reply->answer({});
                 }
             });
+            waitingOn(chooser);
             chooser->open();
             return;
         }
@@ -194,6 +205,7 @@ void SessionBridge::showBox(const std::string& text, const std::string& caption,
     if (reply) {
         connect(box, &QMessageBox::finished, box,
                 [reply](int) { reply->answer({.yes = true, .text = {}}); });
+        waitingOn(box);
     }
     box->open();
 }

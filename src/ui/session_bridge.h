@@ -4,11 +4,13 @@
 // is shown as a dialog there and answered when the dialog closes. Nothing here waits for the
 // user-interface thread, and the user-interface thread never waits for the session.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/mouse_session.h"
 #include "app/session_events.h"
@@ -52,6 +54,9 @@ public:
 
     // The user-interface thread: the window shows the session's model and state as they are now.
     void refresh();
+    // The user-interface thread: the mouse in use went away. The questions an operation waits on
+    // end as cancelled, so that the removal is not held up behind them.
+    void endQuestions();
 
 private:
     // Runs `work` on the user-interface thread, after what was posted before it.
@@ -64,6 +69,8 @@ private:
     void answer(const app::Question& question, std::shared_ptr<app::QuestionReply> reply);
     void showBox(const std::string& text, const std::string& caption,
                  std::shared_ptr<app::QuestionReply> reply);
+    // A dialog whose answer an operation waits on.
+    void waitingOn(QDialog* dialog);
 
     MainWindow& window_;
     OsdWindow& display_;
@@ -71,6 +78,7 @@ private:
     MacroEditorWindow* editor_ = nullptr;
     const app::MouseSession* session_ = nullptr;
     std::function<void(bool)> touch_;
+    std::vector<QPointer<QDialog>> waiting_;
     app::DeviceState shownState_ = app::DeviceState::NoMouse;
     // A model refresh is waiting in the queue: later changes ride on it (a slider drag changes
     // the model at every step).

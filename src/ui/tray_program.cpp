@@ -186,8 +186,9 @@ void TrayProgram::watchDescriptors() {
     if (parts_.hotplug != nullptr && parts_.hotplug->fd() >= 0) {
         hotplugNotifier_ =
             std::make_unique<QSocketNotifier>(parts_.hotplug->fd(), QSocketNotifier::Read);
-        QObject::connect(hotplugNotifier_.get(), &QSocketNotifier::activated,
-                         [this] { session_->onHotplugReadable(); });
+        QObject::connect(hotplugNotifier_.get(), &QSocketNotifier::activated, [this] {
+            if (session_->onHotplugReadable()) bridge_.endQuestions();
+        });
     }
     if (parts_.channel != nullptr && parts_.channel->fd() >= 0) {
         channelNotifier_ =

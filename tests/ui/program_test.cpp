@@ -207,6 +207,7 @@ private slots:
     void theWindowShowsTheMouseAndClicksReachIt();
     void theMousesOwnButtonsReachTheWindowAndTheDisplay();
     void unpluggingShowsNoDeviceAndPluggingInLoadsAgain();
+    void unpluggingEndsTheBackupsFileQuestion();
     void aBackupGoesToTheChosenFile();
     void theProfileFollowsTheForegroundProgram();
     void anApplicationIsChosenAndNamedForAProfile();
@@ -304,6 +305,20 @@ void ProgramTest::aBackupGoesToTheChosenFile() {
         {reinterpret_cast<const std::uint8_t*>(written.data()), written.size()});
     QCOMPARE(parsed.outcome, config::BackupParse::Ok);
     QVERIFY(parsed.file.memory == p.mouse->memory());
+}
+
+void ProgramTest::unpluggingEndsTheBackupsFileQuestion() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    p.goToPage(2);
+    p.click({105, 477});
+    QPointer<QFileDialog> chooser;
+    QTRY_VERIFY((chooser = p.window().findChild<QFileDialog*>()) != nullptr);
+    // The operation that waits for the file ends as cancelled, and the window says so at once.
+    p.mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!p.window().facts().connected(), 2000);
+    QTRY_VERIFY(chooser.isNull() || !chooser->isVisible());
+    QVERIFY(QDir(p.home.path()).entryList({"*.bf"}, QDir::Files).isEmpty());
 }
 
 void ProgramTest::theProfileFollowsTheForegroundProgram() {
