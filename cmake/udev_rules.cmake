@@ -58,6 +58,15 @@ function(tq58n_write_udev_rules vendor_id product_ids template output)
   if(seen STREQUAL "")
     message(FATAL_ERROR "The udev rules need at least one product id")
   endif()
+  # The mouse's boot loader, as a firmware upgrade that did not finish leaves the mouse: the
+  # controller maker's own ids (SONiX 0c45:7300, whatever the mouse's vendor id), so that the
+  # upgrade can be finished without root rights. Only that product: other SONiX devices stay
+  # closed.
+  list(FIND seen 7300 boot_loader_listed)
+  if(NOT (vendor STREQUAL "0c45" AND NOT boot_loader_listed EQUAL -1))
+    tq58n_udev_rule_line(0c45 7300 line)
+    string(APPEND TQ58N_UDEV_PRODUCT_LINES "${line}\n")
+  endif()
   configure_file("${template}" "${output}" @ONLY)
 endfunction()
 

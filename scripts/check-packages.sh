@@ -30,12 +30,14 @@ HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/home/.config xvf
   timeout 20 tq58n --close
   timeout 20 sh -c "while kill -0 $app 2>/dev/null; do sleep 0.2; done"'
 
-echo "== udev rule: vendor $vendor and the mouse's product ids, nothing broader"
+echo "== udev rule: vendor $vendor and the mouse's product ids, and the boot loader, nothing broader"
 rules=/usr/lib/udev/rules.d/70-tq58n.rules
 grep -v '^#' "$rules" | grep -v '^$' | while IFS= read -r line; do
   [[ $line =~ ^KERNEL==\"hidraw\*\|hiddev\*\",\ SUBSYSTEM==\"hidraw\|usbmisc\",\ ATTRS\{idVendor\}==\"$vendor\",\ ATTRS\{idProduct\}==\"[0-9a-f]{4}\",\ TAG\+=\"uaccess\"$ ]] \
+    || [[ $line == 'KERNEL=="hidraw*|hiddev*", SUBSYSTEM=="hidraw|usbmisc", ATTRS{idVendor}=="0c45", ATTRS{idProduct}=="7300", TAG+="uaccess"' ]] \
     || { echo "unexpected rule: $line"; exit 1; }
 done
+grep -q 'ATTRS{idVendor}=="0c45", ATTRS{idProduct}=="7300"' "$rules"
 grep -q "ATTRS{idVendor}==\"$vendor\", ATTRS{idProduct}==\"00d5\"" "$rules"
 
 echo "== Purge"

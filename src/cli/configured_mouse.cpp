@@ -94,6 +94,15 @@ void readSettings(app::OperationContext& context, const SettingsReads& reads) {
         });
 }
 
+// Why no mouse was found (its boot loader, closed nodes), told from the session's device thread,
+// where the search ran.
+int noMouseFound(const GlobalOptions& options, const Reporter& reporter, Session& session) {
+    int result = kNoMouse;
+    if (!session.run([&] { result = reportNoMouse(options, reporter, session); }))
+        return reporter.noMouse();
+    return result;
+}
+
 }  // namespace
 
 int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
@@ -131,7 +140,7 @@ int withConfiguration(const GlobalOptions& options, const Reporter& reporter,
                 return tooOld(reporter, session.mouse().identity().firmwareVersion);
             case config::LoadOutcome::NoMouse:
             case config::LoadOutcome::Skipped:
-                return reporter.noMouse();
+                return noMouseFound(options, reporter, session);
         }
         // A load that lost answers left zeros where the mouse's values belong: nothing is
         // shown or changed on top of them.
@@ -153,7 +162,7 @@ int withSettings(const GlobalOptions& options, const Reporter& reporter, const S
             if (!found || firmwareVersion < kOldestConfigurableFirmware) return;
             readSettings(context, reads);
         });
-        if (!found) return reporter.noMouse();
+        if (!found) return noMouseFound(options, reporter, session);
         if (firmwareVersion < kOldestConfigurableFirmware) return tooOld(reporter, firmwareVersion);
         // Settings read from lost answers are zeros, not the mouse's.
         if (!session.frontEnd().takeFailure().empty()) {

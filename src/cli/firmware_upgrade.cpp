@@ -5,6 +5,7 @@
 
 #include "device/sleeper.h"
 #include "files/whole_file.h"
+#include "firmware/boot_loader_search.h"
 #include "firmware/image_resource.h"
 #include "firmware/isp_programmer.h"
 #include "firmware/too_old_flow.h"
@@ -70,10 +71,11 @@ firmware::ImageSource imageSource(std::optional<std::vector<std::uint8_t>> fileI
 firmware::UpgradeResult runUpgradeDialog(Session& session, const Reporter& reporter,
                                          const texts::TextTables& texts,
                                          const firmware::ImageSource& image,
-                                         std::vector<std::string>& messages) {
+                                         std::vector<std::string>& messages, bool inBootLoader) {
     firmware::IspProgrammer programmer(session.backend(), session.link().sleeper());
     TerminalUpgradeView view(reporter, messages);
     firmware::UpgradeSettings settings;
+    if (inBootLoader) settings = firmware::bootLoaderTarget(settings);
     settings.virtualTarget = session.isVirtual();
     // The dialog polls the programmer while the programmer's thread talks to the mouse: its
     // waits run beside the exchanges' pauses, not after them.

@@ -24,11 +24,13 @@ std::optional<std::vector<std::uint8_t>> readImageFile(const std::string& path, 
 firmware::ImageSource imageSource(std::optional<std::vector<std::uint8_t>> fileImage);
 
 // Runs the upgrade dialog's worker on the session's mouse with a progress bar; the messages it
-// shows are collected in messages.
+// shows are collected in messages. With inBootLoader the target is the mouse's boot loader
+// (USB 0x0C45:0x7300), which is programmed without the enter-ISP report.
 firmware::UpgradeResult runUpgradeDialog(Session& session, const Reporter& reporter,
                                          const texts::TextTables& texts,
                                          const firmware::ImageSource& image,
-                                         std::vector<std::string>& messages);
+                                         std::vector<std::string>& messages,
+                                         bool inBootLoader = false);
 
 // The firmware-too-old flow for a command that loads the configuration: asks first unless
 // --yes, then runs the flow with the upgrade dialog; search is the connection timer's

@@ -45,9 +45,15 @@ int withMouse(const GlobalOptions& options, const Reporter& reporter,
 // The same without searching for the mouse first.
 int withBackend(const GlobalOptions& options, const Reporter& reporter,
                 const std::function<int(Session&)>& body);
-// Says that no mouse was found, with the system's reason when the mouse's interface could not be
-// opened (and the udev advice when the user lacks the rights); gives kNoMouse.
+// Says that no mouse was found: that it is in its boot loader when only that is found, else with
+// the system's reason when the mouse's interface could not be opened (and the udev advice when
+// the user lacks the rights); gives kNoMouse.
 int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Session& session);
+
+// What every verb that looks for the mouse says when it finds only the mouse's boot loader.
+inline constexpr const char* kInBootLoaderText =
+    "The mouse is in its boot loader: a firmware upgrade did not finish, so the mouse cannot be "
+    "used. Run `tq58nctl firmware upgrade` to finish the upgrade.";
 // Its sentence when an interface that looked like the mouse could not be opened: "No device !!
 // permission denied on /dev/hidraw3: see the README's udev section. ..."; nullopt without one.
 std::optional<std::string> openFailureMessage(const std::vector<device::OpenFailure>& failures,

@@ -9,6 +9,7 @@
 #include "cli/firmware_upgrade.h"
 #include "cli/user_texts.h"
 #include "cli/verbs.h"
+#include "firmware/boot_loader_search.h"
 #include "firmware/firmware_image.h"
 #include "firmware/isp_status.h"
 #include "firmware/stand_in_image.h"
@@ -111,6 +112,82 @@ struct UpgradeArgs {
     bool yes = false;
 };
 
+// Programs the firmware through the upgrade dialog and reports how it went; before is the
+// firmware version the mouse had, nothing for a mouse found in its boot loader.
+int programAndReport(Session& session, const firmware::ImageSource& image,
+                     const texts::TextTables& texts, const Reporter& reporter,
+                     std::optional<int> before) {
+    session.noteMouseChanged();
+    session.connection().upgrading = true;
+    session.connection().setDevicePath({});
+    std::vector<std::string> messages;
+    const firmware::UpgradeResult result =
+        runUpgradeDialog(session, reporter, texts, image, messages, !before.has_value());
+    session.connection().upgrading = false;
+
+    const std::string detail = " (status " + std::to_string(result.status) + ": " +
+                               firmware::describeStatus(result.status) + ")";
+    switch (result.outcome) {
+        case firmware::UpgradeOutcome::Succeeded:
+            break;
+        case firmware::UpgradeOutcome::Failed:
+            return reporter.fail(kFailed, std::string(firmware::kUpgradeErrorText) + detail);
+        case firmware::UpgradeOutcome::NotStarted:
+            return reporter.fail(kFailed, "The upgrade could not start" + detail + ".");
+        case firmware::UpgradeOutcome::Refused:
+            return reporter.fail(kFailed, firmware::kStandInRefusedText);
+    }
+    // The mouse comes back in user mode with its new firmware.
+    const bool found = session.connect();
+    const int after = session.connection().identity().firmwareVersion;
+    if (reporter.json()) {
+        nlohmann::ordered_json document = {{"upgraded", true},
+                                           {"status", result.status},
+                                           {"from_boot_loader", !before.has_value()}};
+        document["firmware_version_before"] =
+            before ? nlohmann::ordered_json(*before) : nlohmann::ordered_json(nullptr);
+        document["firmware_version"] = found ? nlohmann::ordered_json(after) : nullptr;
+        reporter.document(document);
+    } else {
+        std::string text;
+        for (const std::string& message : messages) text += message + "\n";
+        if (!found) {
+            text += "The mouse has not come back yet.\n";
+        } else if (before) {
+            text += "Firmware version " + std::to_string(*before) + " -> " + std::to_string(after) +
+                    ".\n";
+        } else {
+            text += "The mouse is back from its boot loader with firmware version " +
+                    std::to_string(after) + ".\n";
+        }
+        reporter.text(text);
+    }
+    return static_cast<int>(kSuccess);
+}
+
+// The upgrade of a mouse found in user mode: entered into its boot loader, then programmed.
+int upgradeMouse(Session& session, bool yes, bool standIn, const firmware::ImageSource& image,
+                 const texts::TextTables& texts, const Reporter& reporter) {
+    if (standIn && !session.isVirtual()) {
+        return reporter.fail(
+            kFailed, std::string(firmware::kStandInRefusedText) + " Give one with --image FILE.");
+    }
+    if (const int mice = session.discovery().CountMice(); mice > 1) {
+        return reporter.fail(kFailed, std::to_string(mice) +
+                                          " mice are plugged in; unplug all but the one to "
+                                          "upgrade, so that the upgrade reaches the right one.");
+    }
+    const int before = session.connection().identity().firmwareVersion;
+    session.frontEnd().setAssumeYes(yes);
+    if (!session.questions().askYesNo("Upgrade the firmware of the mouse (version " +
+                                          std::to_string(before) +
+                                          ") now? Do not unplug the mouse while the upgrade runs.",
+                                      texts.upgradeStr[4])) {
+        return reporter.fail(kFailed, "The firmware was not upgraded.");
+    }
+    return programAndReport(session, image, texts, reporter, before);
+}
+
 int runUpgrade(const UpgradeArgs& args, const GlobalOptions& options, const Reporter& reporter) {
     const texts::TextTables texts = userTexts(options.language);
     // The image is checked before the mouse is touched.
@@ -129,63 +206,31 @@ int runUpgrade(const UpgradeArgs& args, const GlobalOptions& options, const Repo
         return firmware::standin::isStandIn(carried);
     }();
 
-    return withMouse(options, reporter, [&](Session& session) {
+    const firmware::ImageSource image = imageSource(std::move(fileImage));
+    return withBackend(options, reporter, [&](Session& session) {
+        if (session.connect()) {
+            return upgradeMouse(session, args.yes, standIn, image, texts, reporter);
+        }
+        // A mouse left in its boot loader by an upgrade that did not finish: finish it.
+        const std::size_t loaders = firmware::findBootLoaders(session.backend()).size();
+        if (loaders == 0) return reportNoMouse(options, reporter, session);
         if (standIn && !session.isVirtual()) {
             return reporter.fail(kFailed, std::string(firmware::kStandInRefusedText) +
                                               " Give one with --image FILE.");
         }
-        if (const int mice = session.discovery().CountMice(); mice > 1) {
-            return reporter.fail(kFailed,
-                                 std::to_string(mice) +
-                                     " mice are plugged in; unplug all but the one to "
-                                     "upgrade, so that the upgrade reaches the right one.");
+        if (loaders > 1) {
+            return reporter.fail(kFailed, std::to_string(loaders) +
+                                              " mice are in their boot loader; unplug all but "
+                                              "one, so that the upgrade reaches the right one.");
         }
-        const int before = session.connection().identity().firmwareVersion;
         session.frontEnd().setAssumeYes(args.yes);
         if (!session.questions().askYesNo(
-                "Upgrade the firmware of the mouse (version " + std::to_string(before) +
-                    ") now? Do not unplug the mouse while the upgrade runs.",
+                "The mouse is in its boot loader: a firmware upgrade did not finish. Program the "
+                "firmware now? Do not unplug the mouse while the upgrade runs.",
                 texts.upgradeStr[4])) {
             return reporter.fail(kFailed, "The firmware was not upgraded.");
         }
-
-        session.noteMouseChanged();
-        session.connection().upgrading = true;
-        session.connection().setDevicePath({});
-        std::vector<std::string> messages;
-        const firmware::UpgradeResult result =
-            runUpgradeDialog(session, reporter, texts, imageSource(std::move(fileImage)), messages);
-        session.connection().upgrading = false;
-
-        const std::string detail = " (status " + std::to_string(result.status) + ": " +
-                                   firmware::describeStatus(result.status) + ")";
-        switch (result.outcome) {
-            case firmware::UpgradeOutcome::Succeeded:
-                break;
-            case firmware::UpgradeOutcome::Failed:
-                return reporter.fail(kFailed, std::string(firmware::kUpgradeErrorText) + detail);
-            case firmware::UpgradeOutcome::NotStarted:
-                return reporter.fail(kFailed, "The upgrade could not start" + detail + ".");
-            case firmware::UpgradeOutcome::Refused:
-                return reporter.fail(kFailed, firmware::kStandInRefusedText);
-        }
-        // The mouse comes back in user mode with its new firmware.
-        const bool found = session.connect();
-        const int after = session.connection().identity().firmwareVersion;
-        if (reporter.json()) {
-            nlohmann::ordered_json document = {
-                {"upgraded", true}, {"status", result.status}, {"firmware_version_before", before}};
-            document["firmware_version"] = found ? nlohmann::ordered_json(after) : nullptr;
-            reporter.document(document);
-        } else {
-            std::string text;
-            for (const std::string& message : messages) text += message + "\n";
-            text += found ? "Firmware version " + std::to_string(before) + " -> " +
-                                std::to_string(after) + ".\n"
-                          : "The mouse has not come back yet.\n";
-            reporter.text(text);
-        }
-        return static_cast<int>(kSuccess);
+        return programAndReport(session, image, texts, reporter, std::nullopt);
     });
 }
 

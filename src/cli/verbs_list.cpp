@@ -5,6 +5,7 @@
 
 #include "build_config.h"
 #include "cli/verbs.h"
+#include "firmware/boot_loader_search.h"
 #include "platform/hid_access.h"
 
 namespace tq58n::cli {
@@ -35,10 +36,14 @@ std::optional<std::string> openFailureMessage(const std::vector<device::OpenFail
     return "No device !! " + openFailureText(failure) + ".";
 }
 
-// No mouse was found: when an interface that looks like the mouse could not be opened, or a
+// No mouse was found: a mouse left in its boot loader is named as such, with the way out;
+// when an interface that looks like the mouse could not be opened, or a
 // device of the maker is plugged in but its nodes are closed to this user, say so and how to
 // open them, instead of only that no mouse is there.
 int reportNoMouse(const GlobalOptions& options, const Reporter& reporter, Session& session) {
+    if (!firmware::findBootLoaders(session.backend()).empty()) {
+        return reporter.fail(kNoMouse, kInBootLoaderText);
+    }
     if (const auto message =
             openFailureMessage(session.discovery().openFailures(), options.virtualMouse)) {
         return reporter.fail(kNoMouse, *message);

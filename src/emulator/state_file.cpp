@@ -362,12 +362,16 @@ LoadResult loadVirtualMouse(const std::string& path) {
         if (const json* object = reader.objectField(document, "", "faults"))
             decodeFaults(reader, *object, faults);
     }
+    // A mouse whose firmware upgrade did not finish; left out while the firmware runs.
+    bool bootLoader = false;
+    reader.optionalBoolean(document, "", "boot_loader", bootLoader);
     if (reader.failed()) return notAStateFile(reader.problem());
 
     auto mouse = std::make_shared<VirtualMouse>(std::move(config));
     if (!mouse->setMemory(memory)) return notAStateFile("its memory does not fit the mouse");
     mouse->setLive(live);
     mouse->setFaults(faults);
+    if (bootLoader) mouse->powerUpInBootLoader();
     return {std::move(mouse), {}};
 }
 
@@ -383,6 +387,8 @@ std::string saveVirtualMouse(const VirtualMouse& mouse, const std::string& path)
         {"memory", toHex(snapshot.memory)},
         {"live", encodeLive(snapshot.live)},
     };
+    // A mouse left in its boot loader comes up in it next time, as the boot loader device.
+    if (snapshot.inBootLoader) document["boot_loader"] = true;
     // The faults still armed stay for the next run; spent ones are gone.
     if (json faults = encodeFaults(mouse.faults()); !faults.empty())
         document["faults"] = std::move(faults);

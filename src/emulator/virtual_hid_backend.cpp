@@ -10,6 +10,7 @@
 #include "device/discovery.h"
 #include "device/protocol.h"
 #include "emulator/vendor_input_hub.h"
+#include "firmware/boot_loader_protocol.h"
 
 namespace tq58n::emulator {
 
@@ -27,6 +28,11 @@ constexpr int kMouseInputLength = 5;     // buttons, X, Y, wheel
 constexpr int kKeyboardInputLength = 9;  // boot keyboard report
 constexpr int kConsumerInputLength = 3;  // one 16-bit usage
 constexpr int kVendorInputLength = 16;   // the notifications
+
+// The boot loader of a mouse whose firmware upgrade did not finish: one vendor-defined collection
+// with the 9-byte feature report the programming component talks through.
+constexpr std::uint16_t kBootLoaderUsagePage = 0xFF00;
+constexpr std::uint16_t kBootLoaderUsage = 0x01;
 
 // Unrelated devices: another maker's mouse with the same report shape (but no identity
 // string), and a keyboard on its interface 0.
@@ -186,19 +192,29 @@ private:
 struct VirtualHidBackend::Impl {
     struct Entry {
         HidInterfaceInfo info;
-        std::shared_ptr<VirtualMouse> mouse;       // null for interfaces added with addInterface
-        bool mouseCollection = false;              // interface 0: feature reports reach the mouse
+        std::shared_ptr<VirtualMouse> mouse;  // null for interfaces added with addInterface
+        bool mouseCollection = false;         // interface 0: feature reports reach the mouse
+        // The boot loader's interface: present instead of the mouse's while the mouse presents
+        // itself as its boot loader; its feature reports reach the mouse too.
+        bool bootLoader = false;
         std::vector<std::uint8_t> identityString;  // of an added interface
         std::shared_ptr<DeviceLockState> lock;     // shared by the interfaces of one device
     };
 
-    // Null when there is no such interface, or its mouse is unplugged; error then says which
+    // Whether the interface is on the bus: its mouse is plugged in and presents the identity the
+    // interface belongs to (the mouse's, or its boot loader's).
+    static bool present(const Entry& entry) {
+        if (!entry.mouse) return true;
+        return entry.mouse->plugged() && entry.mouse->presentsBootLoader() == entry.bootLoader;
+    }
+
+    // Null when there is no such interface, or it is not present; error then says which
     // (ENOENT, ENODEV).
     const Entry* find(const std::string& path, int* error = nullptr) const {
         const std::string wanted = device::toLowerAscii(path);
         for (const Entry& entry : entries) {
             if (device::toLowerAscii(entry.info.path) != wanted) continue;
-            if (entry.mouse && !entry.mouse->plugged()) {
+            if (!present(entry)) {
                 if (error) *error = ENODEV;
                 return nullptr;
             }
@@ -250,11 +266,13 @@ std::string VirtualHidBackend::addMouse(std::shared_ptr<VirtualMouse> mouse) {
                   static_cast<int>(device::kFeatureReportSize)),
          mouse,
          true,
+         false,
          {},
          deviceLock});
     impl_->entries.push_back({makeInfo(windowsPath(vid, pid, 1, 1, instance1), vid, pid,
                                        kGenericDesktop, kKeyboardUsage, kKeyboardInputLength, 0),
                               mouse,
+                              false,
                               false,
                               {},
                               deviceLock});
@@ -262,14 +280,26 @@ std::string VirtualHidBackend::addMouse(std::shared_ptr<VirtualMouse> mouse) {
                                        kConsumerPage, kConsumerControl, kConsumerInputLength, 0),
                               mouse,
                               false,
+                              false,
                               {},
                               deviceLock});
     impl_->entries.push_back({makeInfo(vendorPath, vid, pid, device::kVendorUsagePage,
                                        device::kVendorUsage, kVendorInputLength, 0),
                               mouse,
                               false,
+                              false,
                               {},
                               deviceLock});
+    namespace bl = firmware::bootloader;
+    impl_->entries.push_back(
+        {makeInfo(windowsPath(bl::kSonixVendorId, bl::kBootLoaderProductId, 0, 0, instance0),
+                  bl::kSonixVendorId, bl::kBootLoaderProductId, kBootLoaderUsagePage,
+                  kBootLoaderUsage, 0, static_cast<int>(device::kFeatureReportSize)),
+         mouse,
+         false,
+         true,
+         {},
+         deviceLock});
 
     mouse->setNotificationSink(
         [hub = impl_->hub, vendorPath](std::span<const std::uint8_t> report) {
@@ -286,16 +316,15 @@ void VirtualHidBackend::setWireSleeper(device::Sleeper& sleeper) {
 void VirtualHidBackend::addInterface(const HidInterfaceInfo& info,
                                      std::vector<std::uint8_t> identityString) {
     std::lock_guard lock(impl_->mutex);
-    impl_->entries.push_back(
-        {info, nullptr, false, std::move(identityString), std::make_shared<DeviceLockState>()});
+    impl_->entries.push_back({info, nullptr, false, false, std::move(identityString),
+                              std::make_shared<DeviceLockState>()});
 }
 
 std::vector<HidInterfaceInfo> VirtualHidBackend::enumerate() {
     std::lock_guard lock(impl_->mutex);
     std::vector<HidInterfaceInfo> present;
     for (const Impl::Entry& entry : impl_->entries) {
-        if (entry.mouse && !entry.mouse->plugged()) continue;
-        present.push_back(entry.info);
+        if (Impl::present(entry)) present.push_back(entry.info);
     }
     return present;
 }
@@ -305,7 +334,7 @@ device::HidOpenResult VirtualHidBackend::open(const std::string& path) {
     int error = 0;
     const Impl::Entry* entry = impl_->find(path, &error);
     if (!entry) return device::HidStatus::failed(error);
-    if (entry->mouseCollection) {
+    if (entry->mouseCollection || entry->bootLoader) {
         return device::HidOpenResult(std::make_unique<MouseHandle>(entry->mouse, *impl_->wire));
     }
     return device::HidOpenResult(std::make_unique<SilentHandle>(entry->info.featureReportLength));
@@ -330,7 +359,7 @@ std::optional<std::vector<std::uint8_t>> VirtualHidBackend::indexedString(const 
     if (index != device::kIdentityStringIndex) return std::nullopt;
     std::lock_guard lock(impl_->mutex);
     const Impl::Entry* entry = impl_->find(path);
-    if (!entry) return std::nullopt;
+    if (!entry || entry->bootLoader) return std::nullopt;  // the boot loader has no such string
     const std::vector<std::uint8_t>& text =
         entry->mouse ? entry->mouse->config().identityString : entry->identityString;
     if (text.empty()) return std::nullopt;

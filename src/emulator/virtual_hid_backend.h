@@ -1,7 +1,8 @@
 #pragma once
 // HidBackend over virtual mice: each plugged mouse presents interface 0 (the mouse collection
 // with its 9-byte feature report) and interface 1 (keyboard, consumer and the vendor
-// collection 0xFF23/1), with Windows-style interface paths; plus unrelated HID devices so
+// collection 0xFF23/1), with Windows-style interface paths, or, while it presents itself as its
+// boot loader, only the boot loader's interface (0x0C45:0x7300); plus unrelated HID devices so
 // that discovery has something to reject.
 
 #include <memory>

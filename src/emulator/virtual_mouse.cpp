@@ -86,6 +86,8 @@ bool VirtualMouse::bootLoaderReportLocked(const firmware::bootloader::Frame& dat
         std::copy(outcome.answer->begin(), outcome.answer->end(), answer_.begin() + 1);
     }
     busyReadsLeft_ = 0;
+    // Return User Mode: the firmware runs and the mouse presents itself as the mouse again.
+    if (!bootLoader_.active()) bootLoaderDevice_ = false;
     if (outcome.startedFirmwareVersion) {
         firmware_.setFirmwareVersion(*outcome.startedFirmwareVersion);
         answer_ = {};
@@ -143,6 +145,8 @@ void VirtualMouse::plug() {
     std::lock_guard lock(mutex_);
     const bool was = plugged_;
     plugged_ = true;
+    // Powered up while the boot loader runs: the firmware is not started.
+    if (!was && bootLoader_.active()) bootLoaderDevice_ = true;
     if (!was && plugListener_) plugListener_(true);
 }
 
@@ -201,7 +205,8 @@ void VirtualMouse::setLive(const LiveState& state) {
 
 MouseSnapshot VirtualMouse::snapshot() const {
     std::lock_guard lock(mutex_);
-    return {firmware_.memory(), firmware_.live(), firmware_.firmwareVersion()};
+    return {firmware_.memory(), firmware_.live(), firmware_.firmwareVersion(),
+            bootLoader_.active()};
 }
 
 int VirtualMouse::firmwareVersion() const {
@@ -212,6 +217,19 @@ int VirtualMouse::firmwareVersion() const {
 bool VirtualMouse::inBootLoader() const {
     std::lock_guard lock(mutex_);
     return bootLoader_.active();
+}
+
+bool VirtualMouse::presentsBootLoader() const {
+    std::lock_guard lock(mutex_);
+    return bootLoaderDevice_;
+}
+
+void VirtualMouse::powerUpInBootLoader() {
+    std::lock_guard lock(mutex_);
+    bootLoader_.enter();
+    bootLoaderDevice_ = true;
+    answer_ = {};
+    busyReadsLeft_ = 0;
 }
 
 std::vector<std::uint8_t> VirtualMouse::programMemory() const {

@@ -26,7 +26,8 @@ namespace tq58n::emulator {
 struct MouseSnapshot {
     std::vector<std::uint8_t> memory;
     LiveState live;
-    int firmwareVersion = 0;  // the running firmware's, after any upgrade
+    int firmwareVersion = 0;    // the running firmware's, after any upgrade
+    bool inBootLoader = false;  // a firmware upgrade did not finish
 };
 
 class VirtualMouse {
@@ -45,6 +46,14 @@ public:
     // Whether the mouse runs its boot loader (after the enter-ISP report, until Return User
     // Mode); the configuration commands get no answer then.
     bool inBootLoader() const;
+    // Whether the mouse presents itself as its boot loader (USB 0x0C45:0x7300) instead of the
+    // mouse. After the enter-ISP report the boot loader answers on the mouse's own interface; a
+    // mouse powered up (plugged in) while its boot loader runs, because an upgrade did not
+    // finish, comes up as the boot loader device, until Return User Mode starts its firmware.
+    bool presentsBootLoader() const;
+    // The mouse as a cut-off upgrade leaves it, plugged in again: in its boot loader, presented
+    // as the boot loader device (a state file that was saved so).
+    void powerUpInBootLoader();
     // The code the boot loader holds (the program memory) and its code option.
     std::vector<std::uint8_t> programMemory() const;
     firmware::CodeOption codeOption() const;
@@ -121,6 +130,7 @@ private:
     WireClock clock_;
     std::chrono::steady_clock::time_point busyUntil_{};  // with a busy time: after a request
     bool plugged_ = true;
+    bool bootLoaderDevice_ = false;  // presents the boot loader's USB identity
     std::function<void(bool)> plugListener_;
 
     std::mutex sinkMutex_;  // held while the sink runs

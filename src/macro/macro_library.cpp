@@ -37,6 +37,15 @@ MacroListItem fileItem(const std::filesystem::path& path, const MacroFileHeader&
     return item;
 }
 
+// A ".mf" file whose header could not be read, named after its file.
+MacroListItem unreadableItem(const std::filesystem::path& path) {
+    MacroListItem item;
+    item.kind = ListKind::UnreadableFile;
+    item.name = path.filename().string();
+    item.path = path.string();
+    return item;
+}
+
 void scanFolder(const std::filesystem::path& folder, std::int32_t parent, std::int32_t level,
                 std::int32_t& nextId, std::vector<MacroListItem>& out) {
     const auto entries = entriesOf(folder);
@@ -58,8 +67,9 @@ void scanFolder(const std::filesystem::path& folder, std::int32_t parent, std::i
         std::error_code error;
         if (entry.is_directory(error) || !isMacroFileName(entry.path())) continue;
         const auto header = readMacroHeader(entry.path());
-        if (!std::holds_alternative<MacroFileHeader>(header)) continue;
-        auto item = fileItem(entry.path(), std::get<MacroFileHeader>(header));
+        auto item = std::holds_alternative<MacroFileHeader>(header)
+                        ? fileItem(entry.path(), std::get<MacroFileHeader>(header))
+                        : unreadableItem(entry.path());
         item.parent = parent;
         item.level = level;
         item.id = nextId++;
@@ -155,6 +165,7 @@ std::string MacroLibrary::remove(std::int32_t id) {
 std::string MacroLibrary::rename(std::int32_t id, std::string_view newName, std::int64_t now) {
     const auto* item = find(id);
     if (item == nullptr) return "There is no such entry in the library.";
+    if (item->kind == ListKind::UnreadableFile) return "The macro could not be renamed.";
     if (item->kind == ListKind::LibraryFolder) {
         const std::string safe = safeFileName(newName);
         if (safe.empty() || safe == "." || safe == "..") return "Give the folder a name.";

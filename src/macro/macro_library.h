@@ -12,8 +12,10 @@
 
 namespace tq58n::macro {
 
-// What a list entry stands for.
-enum class ListKind { LibraryFolder, LibraryFile, Function, MouseSlot };
+// What a list entry stands for. An UnreadableFile is a ".mf" file of the library whose header
+// cannot be read (too short, a foreign magic, cut off): it is listed under its file name so that
+// the user sees it and can delete it, but it is never loaded, dropped on a button or renamed.
+enum class ListKind { LibraryFolder, LibraryFile, Function, MouseSlot, UnreadableFile };
 
 // _MACRO_LIST_ITEM_: one entry of the lists that feed the tree.
 struct MacroListItem {
@@ -40,8 +42,15 @@ std::filesystem::path LibraryRoot(const std::filesystem::path& dataFolder);
 std::string safeFileName(std::string_view name);
 
 // Scans `root`: each folder's subfolders (with their contents) before its own macro files, ids
-// from 1 in that order; then sorts by name, equal names newest first.
+// from 1 in that order; then sorts by name, equal names newest first. A ".mf" file whose header
+// cannot be read is listed as an UnreadableFile named after its file; other files are left out.
 std::vector<MacroListItem> scanLibrary(const std::filesystem::path& root);
+
+// Whether the entry is a macro that can be loaded (into the editor, onto a button): a readable
+// library file. Lists of macros to choose from show only these.
+inline bool isLoadableMacro(const MacroListItem& item) {
+    return item.kind == ListKind::LibraryFile;
+}
 
 class MacroLibrary {
 public:
@@ -62,7 +71,8 @@ public:
                                                       std::string* error);
     // Deletes a macro file or an (empty) folder; an empty string on success.
     std::string remove(std::int32_t id);
-    // A folder takes the new (safe) name on disk; a macro file is rewritten with the new name.
+    // A folder takes the new (safe) name on disk; a macro file is rewritten with the new name. An
+    // unreadable file is refused: its name is only its file name.
     std::string rename(std::int32_t id, std::string_view newName, std::int64_t now);
     // After a macro file was saved: its entry is refreshed from the file, or added.
     void fileSaved(const std::filesystem::path& path);

@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "firmware/stand_in_image.h"
 #include "run_tool.h"
@@ -15,6 +17,7 @@ namespace tq58n::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Json = nlohmann::json;
 
 class FirmwareVerbs : public StateFolderTest {
@@ -113,6 +116,80 @@ TEST_F(FirmwareVerbs, ShowOnTooOldFirmwareAsksFirstAndUpgradesWithYes) {
     EXPECT_THAT(shown.err, HasSubstr("New firmware available, need to upgrade now."));
     EXPECT_THAT(shown.err, HasSubstr("Upgrade finish."));
     EXPECT_THAT(shown.out, HasSubstr("firmware 26,"));
+}
+
+// The number of feature reports a run sends before the first one whose trace line starts with
+// `prefix` (as the virtual mouse's faults count them).
+int reportsBefore(const std::string& trace, const std::string& prefix) {
+    std::istringstream lines(trace);
+    int reports = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) == 0) return reports;
+        if (line.rfind("> ", 0) == 0 || line.rfind("< ", 0) == 0) ++reports;
+    }
+    return -1;
+}
+
+// An upgrade cut off at its very end (the mouse pulled before Return User Mode) leaves the mouse
+// in its boot loader: the verbs that look for the mouse say so, and the upgrade verb finishes
+// the upgrade on the boot loader, without the enter-ISP report.
+TEST_F(FirmwareVerbs, AnUpgradeCutOffLeavesTheBootLoaderWhichTheUpgradeVerbFinishes) {
+    oldMouse();
+    std::filesystem::copy_file(state(), state("reference.state"));
+    const auto reference =
+        runTool({virtualMouse("reference.state"), "--trace", "firmware", "upgrade", "--yes"});
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    const int returnUserMode = reportsBefore(reference.err, "> 00 07 aa 55");
+    ASSERT_GT(returnUserMode, 2558);
+    {
+        Json document = Json::parse(std::ifstream(state()));
+        document["faults"]["unplug_after_reports"] = returnUserMode;
+        std::ofstream(state()) << document.dump(2);
+    }
+    const auto cutOff = runTool({virtualMouse(), "firmware", "upgrade", "--yes"});
+    EXPECT_EQ(cutOff.exitCode, 1);
+    EXPECT_THAT(cutOff.err, HasSubstr("upgrade error !!"));
+
+    for (const std::vector<std::string>& verb :
+         {std::vector<std::string>{"show"}, {"list"}, {"--json", "list"}, {"read", "0", "4"}}) {
+        std::vector<std::string> args{virtualMouse()};
+        args.insert(args.end(), verb.begin(), verb.end());
+        const auto found = runTool(args);
+        EXPECT_EQ(found.exitCode, 3) << verb.back();
+        EXPECT_THAT(found.err, HasSubstr("The mouse is in its boot loader: a firmware upgrade did "
+                                         "not finish"))
+            << verb.back();
+        EXPECT_THAT(found.err, HasSubstr("Run `tq58nctl firmware upgrade`")) << verb.back();
+    }
+
+    const auto declined = runTool({virtualMouse(), "firmware", "upgrade"});  // nothing typed
+    EXPECT_EQ(declined.exitCode, 1);
+    EXPECT_THAT(declined.err, HasSubstr("The firmware was not upgraded."));
+
+    const auto finished =
+        runTool({virtualMouse(), "--trace", "--json", "firmware", "upgrade", "--yes"});
+    ASSERT_EQ(finished.exitCode, 0) << finished.err;
+    EXPECT_THAT(finished.err, Not(HasSubstr("> 00 fd 04 e4 4c bb 52 67 ea")));  // enter ISP
+    const Json document = Json::parse(finished.out);
+    EXPECT_EQ(document["from_boot_loader"], true);
+    EXPECT_EQ(document["firmware_version_before"], nullptr);
+    EXPECT_EQ(document["firmware_version"], 26);
+
+    const auto shown = runTool({virtualMouse(), "show"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_THAT(shown.out, HasSubstr("firmware 26,"));
+}
+
+TEST_F(FirmwareVerbs, WithoutAMouseOrABootLoaderTheUpgradeFindsNoMouse) {
+    ASSERT_EQ(runTool({"virtual", "init", state()}).exitCode, 0);
+    {
+        Json document = Json::parse(std::ifstream(state()));
+        document["faults"]["unplug_after_reports"] = 0;
+        std::ofstream(state()) << document.dump(2);
+    }
+    const auto result = runTool({virtualMouse(), "firmware", "upgrade", "--yes"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_THAT(result.err, HasSubstr("No device !!"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "build_config.h"
 #include "emulator/state_file.h"
+#include "emulator/virtual_hid_backend.h"
 #include "emulator/wire.h"
 #include "firmware/isp_password.h"
 #include "firmware/stand_in_image.h"
@@ -148,6 +149,69 @@ TEST_F(BootLoaderTest, StateFileKeepsTheUpgradedFirmwareVersion) {
     const LoadResult loaded = loadVirtualMouse(path);
     ASSERT_TRUE(loaded.mouse) << loaded.error;
     EXPECT_EQ(loaded.mouse->firmwareVersion(), 31);
+}
+
+// The mouse's and the boot loader's interfaces as a backend enumerates them.
+struct Presented {
+    bool mouse = false;
+    bool bootLoader = false;
+};
+Presented presented(VirtualHidBackend& backend) {
+    Presented seen;
+    for (const auto& info : backend.enumerate()) {
+        if (info.productId == kVirtualMouseProductId) seen.mouse = true;
+        if (info.vendorId == 0x0C45 && info.productId == 0x7300) {
+            seen.bootLoader = true;
+            EXPECT_EQ(info.featureReportLength, 9);
+        }
+    }
+    return seen;
+}
+
+// After the enter-ISP report the boot loader answers on the mouse's own interface; only a mouse
+// powered up while its boot loader runs (an upgrade cut off) comes up as the boot loader device.
+TEST_F(BootLoaderTest, AMousePluggedInAgainInItsBootLoaderPresentsTheBootLoader) {
+    VirtualHidBackend backend(false);
+    backend.addMouse(mouse);
+    EXPECT_FALSE(mouse->presentsBootLoader());
+    EXPECT_TRUE(presented(backend).mouse);
+
+    logIn();
+    erase();
+    mouse->unplug();
+    mouse->plug();
+    EXPECT_TRUE(mouse->presentsBootLoader());
+    const Presented cutOff = presented(backend);
+    EXPECT_FALSE(cutOff.mouse);
+    EXPECT_TRUE(cutOff.bootLoader);
+
+    // The state file keeps it so: the next run finds the boot loader.
+    test::ScratchDir dir;
+    const std::string path = (dir.path() / "m.state").string();
+    ASSERT_EQ(saveVirtualMouse(*mouse, path), "");
+    const LoadResult loaded = loadVirtualMouse(path);
+    ASSERT_TRUE(loaded.mouse) << loaded.error;
+    EXPECT_TRUE(loaded.mouse->inBootLoader());
+    EXPECT_TRUE(loaded.mouse->presentsBootLoader());
+
+    // Programmed and returned to user mode, it is the mouse again, and stays so when saved.
+    mouse = loaded.mouse;
+    VirtualHidBackend again(false);
+    again.addMouse(mouse);
+    logIn();
+    erase();
+    const auto image = firmware::standin::makeImage(31);
+    programAll({image.begin() + 256, image.end()});
+    ASSERT_TRUE(send(firmware::bootloader::command(0x07)));
+    EXPECT_FALSE(mouse->presentsBootLoader());
+    const Presented back = presented(again);
+    EXPECT_TRUE(back.mouse);
+    EXPECT_FALSE(back.bootLoader);
+    ASSERT_EQ(saveVirtualMouse(*mouse, path), "");
+    const LoadResult reloaded = loadVirtualMouse(path);
+    ASSERT_TRUE(reloaded.mouse) << reloaded.error;
+    EXPECT_FALSE(reloaded.mouse->inBootLoader());
+    EXPECT_EQ(reloaded.mouse->firmwareVersion(), 31);
 }
 
 }  // namespace

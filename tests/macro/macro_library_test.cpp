@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "macro/function_library.h"
 #include "macro/macro_file.h"
 #include "support/scratch_dir.h"
 
 namespace tq58n::macro {
 namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 class MacroLibraryTest : public ::testing::Test {
 protected:
@@ -26,18 +35,88 @@ TEST_F(MacroLibraryTest, SubfoldersAndTheirContentsComeBeforeAFoldersOwnMacros) 
     dir.write("Favorite/notes.txt", "not a macro");
     dir.write("Favorite/broken.mf", "too short");
     const auto items = scanLibrary(root);
-    ASSERT_EQ(items.size(), 3u);
-    // Sorted by name: A, x-inner, y-outer; the ids tell the scan order.
+    ASSERT_EQ(items.size(), 4u);
+    // Sorted by name: A, broken.mf, x-inner, y-outer; the ids tell the scan order (a folder's
+    // files by file name: B.mf, broken.mf).
     EXPECT_EQ(items[0].name, "A");
     EXPECT_EQ(items[0].id, 1);
     EXPECT_EQ(items[0].type, -1);
-    EXPECT_EQ(items[1].name, "x-inner");
-    EXPECT_EQ(items[1].id, 2);
-    EXPECT_EQ(items[1].parent, 1);
-    EXPECT_EQ(items[1].level, 1);
-    EXPECT_EQ(items[2].name, "y-outer");
-    EXPECT_EQ(items[2].id, 3);
-    EXPECT_EQ(items[2].parent, 0);
+    EXPECT_EQ(items[1].name, "broken.mf");
+    EXPECT_EQ(items[1].kind, ListKind::UnreadableFile);
+    EXPECT_EQ(items[1].id, 4);
+    EXPECT_EQ(items[2].name, "x-inner");
+    EXPECT_EQ(items[2].id, 2);
+    EXPECT_EQ(items[2].parent, 1);
+    EXPECT_EQ(items[2].level, 1);
+    EXPECT_EQ(items[3].name, "y-outer");
+    EXPECT_EQ(items[3].id, 3);
+    EXPECT_EQ(items[3].parent, 0);
+}
+
+// Broken or foreign ".mf" files are listed under their file name, marked unreadable, wherever
+// the header fails; other files stay out.
+TEST_F(MacroLibraryTest, UnreadableMacroFilesAreListedUnderTheirFileName) {
+    macro(root / "good.mf", "Good", 1);
+    const std::string valid = readFile(root / "good.mf");
+    ASSERT_GT(valid.size(), 30u);
+    std::string foreignMagic = valid;
+    foreignMagic[4] = 'X';  // "X@_MF6.2_" in UTF-16
+    const struct {
+        const char* file;
+        std::string content;
+    } broken[] = {
+        {"empty.mf", ""},
+        {"short.mf", "too short"},                        // 9 bytes: under the smallest file
+        {"foreign.mf", foreignMagic},                     // another program's magic
+        {"text.mf", "just some text, not a macro file"},  // no archive string at all
+        {"cut-magic.mf", valid.substr(0, 12)},            // the magic itself cut off
+        {"cut-extra.mf", valid.substr(0, 24)},            // the extra string cut off
+        {"cut-name.mf", valid.substr(0, 36)},             // inside the saved time or the name
+        {"UPPER.MF", valid.substr(0, 20)},                // the extension in any case
+    };
+    for (const auto& file : broken) dir.write(("Favorite/" + std::string(file.file)), file.content);
+    dir.write("Favorite/notes.txt", "not a macro");
+    dir.write("Favorite/macro.mf.bak", valid);
+
+    const auto items = scanLibrary(root);
+    ASSERT_EQ(items.size(), std::size(broken) + 1);
+    for (const auto& file : broken) {
+        const auto it = std::find_if(items.begin(), items.end(),
+                                     [&](const auto& item) { return item.name == file.file; });
+        ASSERT_NE(it, items.end()) << file.file;
+        EXPECT_EQ(it->kind, ListKind::UnreadableFile) << file.file;
+        EXPECT_EQ(it->path, (root / file.file).string());
+        EXPECT_FALSE(isLoadableMacro(*it));
+    }
+    const auto good = std::find_if(items.begin(), items.end(),
+                                   [](const auto& item) { return item.name == "Good"; });
+    ASSERT_NE(good, items.end());
+    EXPECT_EQ(good->kind, ListKind::LibraryFile);
+    EXPECT_TRUE(isLoadableMacro(*good));
+}
+
+TEST_F(MacroLibraryTest, AnUnreadableFileCanBeDeletedButNotRenamed) {
+    std::filesystem::create_directories(root);
+    dir.write("Favorite/broken.mf", "too short");
+    MacroLibrary library(root);
+    library.reload();
+    ASSERT_EQ(library.items().size(), 1u);
+    const auto id = library.items()[0].id;
+    EXPECT_NE(library.rename(id, "Fixed", 5), "");
+    EXPECT_EQ(readFile(root / "broken.mf"), "too short");  // left as it was
+
+    // Saved over with a good macro, the entry becomes a library macro.
+    macro(root / "broken.mf", "Repaired", 6);
+    library.fileSaved(root / "broken.mf");
+    ASSERT_EQ(library.items().size(), 1u);
+    EXPECT_EQ(library.items()[0].kind, ListKind::LibraryFile);
+    EXPECT_EQ(library.items()[0].name, "Repaired");
+
+    dir.write("Favorite/broken.mf", "");
+    library.reload();
+    EXPECT_EQ(library.remove(library.items()[0].id), "");
+    EXPECT_FALSE(std::filesystem::exists(root / "broken.mf"));
+    EXPECT_TRUE(library.items().empty());
 }
 
 TEST_F(MacroLibraryTest, EqualNamesAreListedNewestFirst) {

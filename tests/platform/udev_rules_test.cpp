@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "build_config.h"
@@ -34,6 +35,13 @@ TEST(UdevRules, OpenTheMousesProductsOnly) {
     std::vector<std::string> expected;
     for (const std::uint16_t product : products) {
         expected.push_back(platform::udevRuleLine(build::kMakerVendorId, product));
+    }
+    // The mouse's boot loader (SONiX 0x0C45:0x7300), where an unfinished upgrade leaves it.
+    constexpr std::uint16_t kSonix = 0x0C45;
+    constexpr std::uint16_t kBootLoader = 0x7300;
+    const auto bootLoaderLine = platform::udevRuleLine(kSonix, kBootLoader);
+    if (std::find(expected.begin(), expected.end(), bootLoaderLine) == expected.end()) {
+        expected.push_back(bootLoaderLine);
     }
     const auto lines = activeLines(TQ58N_UDEV_RULES_PATH);
     EXPECT_THAT(lines, ElementsAreArray(expected));

@@ -93,6 +93,28 @@ TEST_F(MacroTree, RowsShowWhatTheyAreAndCarryTheirAssignment) {
     EXPECT_EQ(all.back().text.rfind("free memory: ", 0), 0u);
 }
 
+TEST_F(MacroTree, AnUnreadableFileIsGreyedAndCannotBeDragged) {
+    macro::MacroListItem broken;
+    broken.name = "broken.mf";
+    broken.path = "/lib/Games/broken.mf";
+    broken.parent = 1;
+    broken.level = 1;
+    broken.id = 3;
+    broken.kind = macro::ListKind::UnreadableFile;
+    library_.push_back(broken);
+
+    const auto all = rows();
+    const auto& row = rowWithText(all, "broken.mf");
+    EXPECT_EQ(row.kind, TreeRowKind::UnreadableFile);
+    EXPECT_TRUE(row.greyed);
+    EXPECT_EQ(row.detail, "invalid format !!");
+    EXPECT_FALSE(row.dragItem);
+    EXPECT_EQ(row.level, 2);
+    EXPECT_EQ(row.libraryId, 3);  // so that it can be deleted
+    EXPECT_EQ(row.path, "/lib/Games/broken.mf");
+    EXPECT_FALSE(rowWithText(all, "Combo").greyed);
+}
+
 TEST_F(MacroTree, CollapsedRowsHideTheirChildren) {
     const auto open = rows();
     const auto closed = rows({"library//lib/Games"});

@@ -114,8 +114,7 @@ private:
             closed_ = true;
         }
         if (acceptThread_.joinable()) {
-            const char byte = 0;
-            static_cast<void>(::write(wakeWrite_.get(), &byte, 1));
+            wakeAcceptThread();
             acceptThread_.join();
         }
         if (listener_) {
@@ -152,6 +151,20 @@ private:
         for (const auto& client : gone) client->thread.join();
     }
 
+    // One byte on the wake pipe ends the accept thread's poll. The pipe is non-blocking: a full
+    // pipe (EAGAIN) already holds a byte the thread has not consumed, so it is woken anyway. Should
+    // the write fail otherwise, shutting the listener down wakes the poll instead.
+    void wakeAcceptThread() {
+        const char byte = 0;
+        for (;;) {
+            if (::write(wakeWrite_.get(), &byte, 1) == 1) return;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            break;
+        }
+        if (listener_) ::shutdown(listener_.get(), SHUT_RDWR);
+    }
+
     void acceptLoop() {
         for (;;) {
             pollfd waits[2] = {{listener_.get(), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
@@ -159,10 +172,14 @@ private:
                 if (errno == EINTR) continue;
                 return;
             }
-            if (waits[1].revents != 0) return;
+            // The wake byte, or the listener shut down because the byte could not be written.
+            if (waits[1].revents != 0 || (waits[0].revents & POLLHUP) != 0) return;
             reapClients();
             UniqueFd peer(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (!peer) continue;
+            if (!peer) {
+                if (errno == EINVAL) return;  // the listener was shut down
+                continue;
+            }
             // Only this user's processes may use the mouse through us.
             if (!local_socket::peerIsThisUser(peer.get())) continue;
             auto client = std::make_shared<Client>();
@@ -342,7 +359,7 @@ BackendServerResult serveBackend(device::HidBackend& backend, const std::string&
                              "': " + std::strerror(error) + "."};
     }
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
         ::unlink(socketPath.c_str());
         return {nullptr, std::string("Cannot make a pipe: ") + std::strerror(errno)};
     }

@@ -108,6 +108,15 @@ void addLibraryBelow(Builder& b, const TreeSources& s, std::int32_t parentId, in
                 row.libraryId = item.id;
                 const bool open = b.parent(std::move(row), shown);
                 addLibraryBelow(b, s, item.id, level + 1, open);
+            } else if (item.kind == macro::ListKind::UnreadableFile) {
+                // The product's own text for a macro file it cannot read.
+                TreeRow row =
+                    makeRow(TreeRowKind::UnreadableFile, level, item.name, "library/" + item.path);
+                row.detail = s.texts.msgStr[20];
+                row.path = item.path;
+                row.libraryId = item.id;
+                row.greyed = true;
+                b.leaf(std::move(row), shown);
             } else {
                 TreeRow row =
                     makeRow(TreeRowKind::LibraryFile, level, item.name, "library/" + item.path);

@@ -25,8 +25,11 @@ enum class TreeRowKind {
     Function,       // a ready-made function or macro of a library
     LibraryFolder,  // a folder of the PC library
     LibraryFile,    // a macro file of the PC library
-    MouseSlot,      // one button of one profile in the mouse's macro memory
-    FreeMemory,     // "free memory: %d bytes"
+    // A ".mf" file of the PC library that cannot be read: shown greyed under its file name; it
+    // can only be deleted (no drag, no editor, no rename).
+    UnreadableFile,
+    MouseSlot,   // one button of one profile in the mouse's macro memory
+    FreeMemory,  // "free memory: %d bytes"
 };
 
 struct TreeRow {
@@ -37,7 +40,8 @@ struct TreeRow {
     std::string key;     // stable across rebuilds: what collapsing remembers
     bool expandable = false;
     bool expanded = false;
-    std::string path;  // a macro file (library files, library functions with a file)
+    bool greyed = false;  // drawn in the secondary text colour: an unreadable file
+    std::string path;     // a macro file (library files, library functions with a file)
     int libraryId = 0;
     int slot = -1;
     // What a drag of the row carries; nothing for rows that cannot be dropped on a button.
