@@ -130,6 +130,10 @@ void ButtonDialogWindow::fillMacroList() {
     macroList_->clear();
     if (libraryRoot_.empty()) return;
     for (const macro::MacroListItem& entry : macro::scanLibrary(libraryRoot_)) {
+        // An unreadable file cannot go on a button; the macro windows list it for deleting.
+        if (entry.kind != macro::ListKind::LibraryFolder && !macro::isLoadableMacro(entry)) {
+            continue;
+        }
         const QString indent(std::max(0, entry.level) * 3, QLatin1Char(' '));
         auto* row = new QListWidgetItem(macroList_);
         if (entry.kind == macro::ListKind::LibraryFolder) {

@@ -234,6 +234,7 @@ void MacroEditorWindow::deleteRow(const TreeRow& chosen) {
                       withText(texts_.msgStr[25], name)),
             [this, chosen](const TextDialogFields&) { transfers_.deleteMacro(chosen.slot); });
     } else if (chosen.kind == TreeRowKind::LibraryFile ||
+               chosen.kind == TreeRowKind::UnreadableFile ||
                chosen.kind == TreeRowKind::LibraryFolder) {
         const bool folder = chosen.kind == TreeRowKind::LibraryFolder;
         ask(fieldsFor(DialogMode::Question, texts_.macroEditorCapStr,
@@ -693,6 +694,8 @@ void MacroEditorWindow::showTreeMenu(const TreeRow& row, QPoint at) {
     }
     if (renamable(row)) {
         menu->addAction(qs(texts_.msgStr[23]), this, [this, row] { renameRow(row); });
+    }
+    if (renamable(row) || row.kind == TreeRowKind::UnreadableFile) {
         menu->addAction(qs(texts_.buttonStr[25]), this, [this, row] { deleteRow(row); });
     }
     if (menu->isEmpty()) {

@@ -79,9 +79,9 @@ void MacroTreeView::paintEvent(QPaintEvent*) {
             painter.fillPath(arrow, c.secondaryText);
         }
         const bool heading = row.kind == TreeRowKind::Heading;
-        const QColor colour = row.kind == TreeRowKind::FreeMemory ? c.secondaryText
-                              : heading                           ? c.accent
-                                                                  : c.text;
+        const QColor colour = row.kind == TreeRowKind::FreeMemory || row.greyed ? c.secondaryText
+                              : heading                                         ? c.accent
+                                                                                : c.text;
         const QRectF textRect = r.adjusted(indent + 14, 0, -6, 0);
         if (row.detail.empty()) {
             skin.elidedText(textRect, qs(row.text), 12, colour, Qt::AlignLeft | Qt::AlignVCenter,

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QtTest>
@@ -325,6 +326,7 @@ private slots:
     void aBrokenKeyboardFileDrawsWhatItCan();
     void theUpgradeDialogLooksAsItsReference();
     void theEditorExportsImportsAndKeepsFavorites();
+    void anUnreadableMacroFileCanOnlyBeDeleted();
     void importingAMacroFileTakesItOrSaysWhatIsWrong_data();
     void importingAMacroFileTakesItOrSaysWhatIsWrong();
     void aRecordedMacroGoesToTheLibraryAndOnTheButton();
@@ -687,6 +689,33 @@ void UiTest::theEditorExportsImportsAndKeepsFavorites() {
     QTRY_VERIFY(std::filesystem::exists(h.folder() / "Favorite" / "Burst.mf"));
     auto kept = macro::readMacroFile(h.folder() / "Favorite" / "Burst.mf");
     QCOMPARE(std::get<macro::MacroFile>(kept).header.type, std::uint32_t{macro::kMacroFirekey});
+}
+
+void UiTest::anUnreadableMacroFileCanOnlyBeDeleted() {
+    MacroHarness h;
+    std::ofstream(h.folder() / "Favorite" / "broken.mf") << "MZ not a macro";
+    h.catalogue.reload();
+    h.editor.rebuild();
+    const auto& rows = h.editor.tree().rows();
+    const auto broken = std::find_if(rows.begin(), rows.end(),
+                                     [](const TreeRow& row) { return row.text == "broken.mf"; });
+    QVERIFY(broken != rows.end());
+    QCOMPARE(broken->kind, TreeRowKind::UnreadableFile);
+    QVERIFY(!broken->dragItem);
+
+    const TreeRow row = *broken;
+    h.editor.openRow(row);
+    QCOMPARE(h.editor.state().macro().name, std::string("Combo"));  // nothing opened
+    h.editor.showTreeMenu(row, h.editor.mapToGlobal(QPoint(20, 20)));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = h.editor.findChild<QMenu*>()) != nullptr);
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().front()->text(), QStringLiteral("Delete"));
+    menu->actions().front()->trigger();
+    menu->close();
+    QTRY_VERIFY(h.editor.dialog().isVisible());
+    QTest::keyClick(&h.editor.dialog(), Qt::Key_Return);
+    QTRY_VERIFY(!std::filesystem::exists(h.folder() / "Favorite" / "broken.mf"));
 }
 
 void UiTest::storingIntoAnEmptySlotAsksNothing() {
