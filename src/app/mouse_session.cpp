@@ -14,6 +14,7 @@
 #include "device/device_change.h"
 #include "device/discovery.h"
 #include "device/protocol.h"
+#include "firmware/boot_loader_search.h"
 #include "firmware/too_old_flow.h"
 
 namespace tq58n::app {
@@ -99,6 +100,7 @@ struct MouseSession::Impl final : config::UiEvents, config::UiQuestions {
     void setState(DeviceState next);
     void onVendorReport(std::span<const std::uint8_t> report);
     void runFirmwareTooOldFlow();
+    void offerToFinishUpgrade();
     void end();
 
     SessionParts parts;
@@ -119,8 +121,9 @@ struct MouseSession::Impl final : config::UiEvents, config::UiQuestions {
 
     std::atomic<DeviceState> state{DeviceState::NoMouse};
     std::atomic<bool> ending{false};
-    bool loadFinished = false;  // device thread only
-    std::string connectedPath;  // device thread only: the path the front end was told of
+    bool loadFinished = false;       // device thread only
+    bool bootLoaderOffered = false;  // device thread only: asked since the last load
+    std::string connectedPath;       // device thread only: the path the front end was told of
 
     std::mutex questionsMutex;  // guards pendingQuestions
     std::set<std::shared_ptr<QuestionReply>> pendingQuestions;
@@ -170,7 +173,29 @@ void MouseSession::Impl::searchAndLoad() {
     if (connection.devicePath().empty()) setState(DeviceState::Loading);
     const config::LoadOutcome outcome = sync.LoadConfiguration();
     connection.loading = false;
-    if (outcome == config::LoadOutcome::NoMouse) setState(DeviceState::NoMouse);
+    if (outcome == config::LoadOutcome::NoMouse) {
+        setState(DeviceState::NoMouse);
+        offerToFinishUpgrade();
+    }
+}
+
+// A mouse that an unfinished upgrade left in its boot loader is no mouse to the search; the
+// upgrade can still be finished. Offered once until a mouse loads again, so that a No is not
+// asked again at every search.
+void MouseSession::Impl::offerToFinishUpgrade() {
+    if (!parts.upgradeDialog || bootLoaderOffered || ending) return;
+    if (firmware::findBootLoaders(parts.backend).empty()) return;
+    bootLoaderOffered = true;
+    if (!askYesNo(parts.texts.bootLoaderStr, parts.texts.upgradeStr[4])) return;
+    connection.upgrading = true;
+    setState(DeviceState::Upgrading);
+    const bool ok = parts.upgradeDialog(context, UpgradeTarget::BootLoader);
+    connection.upgrading = false;
+    setState(DeviceState::NoMouse);
+    if (ok) {
+        scheduler.restart(config::timer::kConnection, firmware::kSearchAfterUpgradeMs,
+                          [this] { searchAndLoad(); });
+    }
 }
 
 void MouseSession::Impl::handleDeviceEvent(const device::DeviceEvent& event) {
@@ -229,6 +254,7 @@ void MouseSession::Impl::afterOperation(std::uint64_t failedBefore) {
         parts.events.mouseArrived(path, connection.identity());
     }
     parts.events.configurationLoaded();
+    bootLoaderOffered = false;
     setState(DeviceState::Connected);
 }
 
@@ -267,7 +293,10 @@ void MouseSession::Impl::runFirmwareTooOldFlow() {
     setState(DeviceState::Upgrading);
     firmware::FirmwareTooOldFlow flow(
         {connection, discovery, *this, scheduler, parts.sleeper, parts.texts},
-        [this] { return parts.upgradeDialog && !ending && parts.upgradeDialog(context); },
+        [this] {
+            return parts.upgradeDialog && !ending &&
+                   parts.upgradeDialog(context, UpgradeTarget::Mouse);
+        },
         [this] { searchAndLoad(); });
     (void)flow.run();
     connectedPath.clear();

@@ -61,6 +61,10 @@ struct OperationContext {
     const texts::TextTables& texts;
 };
 
+// What an upgrade programs: the mouse (which is sent into its boot loader first), or a boot
+// loader left running by an upgrade that did not finish.
+enum class UpgradeTarget { Mouse, BootLoader };
+
 // What the session works with; everything outlives the session.
 struct SessionParts {
     device::HidBackend& backend;
@@ -78,9 +82,10 @@ struct SessionParts {
     InjectedInput* injected = nullptr;
     // Optional: the hot-plug source whose fd the front end watches.
     platform::HotplugSource* hotplug = nullptr;
-    // Runs the upgrade dialog for a mouse whose firmware is too old (on the device thread) and
-    // tells whether it ended with OK; without it the firmware-too-old flow only warns.
-    std::function<bool(OperationContext&)> upgradeDialog = {};
+    // Runs the upgrade dialog (on the device thread) for a mouse whose firmware is too old, or
+    // for one that an unfinished upgrade left in its boot loader, and tells whether it ended
+    // with OK; without it the firmware-too-old flow only warns.
+    std::function<bool(OperationContext&, UpgradeTarget)> upgradeDialog = {};
     // Saves the PC-side per-profile settings as part of a reset.
     std::function<void()> saveSettings = {};
 };

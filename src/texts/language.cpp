@@ -111,6 +111,7 @@ void LoadLanguage(TextTables& tables, int languageId, const std::filesystem::pat
     reader.replace(tables.firmwareStr, "firmware_str");
     reader.replaceNonEmpty(tables.focusSourceStr, "focus_source_str");
     reader.replaceNonEmpty(tables.focusUnavailableStr, "focus_unavailable_str");
+    reader.replaceNonEmpty(tables.bootLoaderStr, "boot_loader_str");
 
     // Only the named entries are translatable: the walk stops at the table's end marker.
     constexpr std::size_t kMaxConsumerKeys = 50;

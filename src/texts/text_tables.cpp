@@ -200,6 +200,9 @@ TextTables::TextTables() {
     firmwareStr = "Firmware version";
     focusSourceStr = "Per-application profiles: %s";
     focusUnavailableStr = "unavailable";
+    bootLoaderStr =
+        "The mouse is in its boot loader: a firmware upgrade did not finish, so the mouse cannot "
+        "be used. Finish the upgrade now?";
 }
 
 std::string defaultProfileName(const TextTables& texts, int profile) {

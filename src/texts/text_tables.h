@@ -55,6 +55,8 @@ struct TextTables {
     // The Other page's line on what tells the foreground program ("%s": X11, GNOME, KDE, Sway).
     std::string focusSourceStr;
     std::string focusUnavailableStr;
+    // Asked when the only device found is the mouse's boot loader (an upgrade did not finish).
+    std::string bootLoaderStr;
 };
 
 // Indices of msgStr the logic itself shows.

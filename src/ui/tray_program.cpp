@@ -9,6 +9,7 @@
 #include "app/app_display_name.h"
 #include "app/desktop_entries.h"
 #include "app/folders.h"
+#include "firmware/boot_loader_search.h"
 #include "firmware/image_resource.h"
 #include "firmware/isp_programmer.h"
 #include "functions/keyboard_layout.h"
@@ -128,7 +129,8 @@ TrayProgram::TrayProgram(ProgramParts parts)
         .display = &displayState_,
         .injected = injected,
         .hotplug = parts_.hotplug,
-        .upgradeDialog = [this](app::OperationContext&) { return runUpgradeDialog(); },
+        .upgradeDialog = [this](app::OperationContext&,
+                                app::UpgradeTarget target) { return runUpgradeDialog(target); },
         .saveSettings = [this] { (void)actions_.saveSettings(); },
     });
     bridge_.attach(*session_);
@@ -243,7 +245,7 @@ void TrayProgram::startFocusService() {
     window_.setFocusSource(shownFocusSource(parts_.texts, focus_->source()));
 }
 
-bool TrayProgram::runUpgradeDialog() {
+bool TrayProgram::runUpgradeDialog(app::UpgradeTarget target) {
     QPointer<UpgradeWindow> window = upgrade_;
     QMetaObject::invokeMethod(
         upgrade_,
@@ -255,6 +257,7 @@ bool TrayProgram::runUpgradeDialog() {
     UpgradeWindowView view(*upgrade_);
     firmware::UpgradeSettings settings;
     settings.virtualTarget = parts_.virtualMouse;
+    if (target == app::UpgradeTarget::BootLoader) settings = firmware::bootLoaderTarget(settings);
     // The dialog's 1 ms polls are real time: the programming component's worker must get ahead
     // between two of them, or the progress would look stalled.
     const firmware::UpgradeResult result = firmware::runUpgrade(

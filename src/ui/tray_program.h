@@ -93,7 +93,7 @@ private:
     void trayCommand(TrayCommand command);
     // The firmware-too-old flow's dialog, on the device thread: the upgrade runs there while the
     // window shows its progress, then waits for the outcome's OK. Whether it ended with OK.
-    bool runUpgradeDialog();
+    bool runUpgradeDialog(app::UpgradeTarget target);
     void endUpgradeWait();
     void watchDescriptors();
     void startFocusService();

@@ -134,8 +134,10 @@ bool sameRequest(const std::vector<std::uint8_t>& sent, const device::FeatureRep
 
 // One running program over one virtual mouse; the user's files in a folder of its own.
 struct Program {
-    explicit Program(emulator::VirtualMouseConfig config = {})
+    // `inBootLoader`: the mouse as an upgrade that did not finish leaves it.
+    explicit Program(emulator::VirtualMouseConfig config = {}, bool inBootLoader = false)
         : mouse(std::make_shared<emulator::VirtualMouse>(config)) {
+        if (inBootLoader) mouse->powerUpInBootLoader();
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
@@ -217,6 +219,7 @@ private slots:
     void aLibraryMacroIsStoredInTheMouseThenAssigned();
     void unpluggingClosesTheButtonDialogAsCancelled();
     void aTooOldMouseIsUpgradedFromTheWindow();
+    void aMouseLeftInItsBootLoaderIsUpgradedOnYes();
     void aMacroDroppedOnAButtonIsStoredAndAssigned();
     void storingIntoAUsedSlotAsksFirst();
     void theFunctionListsMenuKeepsAMouseMacroInTheLibrary();
@@ -619,6 +622,22 @@ void ProgramTest::aTooOldMouseIsUpgradedFromTheWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 10000);
     QVERIFY(p.window().facts().mouse->firmwareVersion > 24);
     QCOMPARE(p.window().facts().mouse->firmwareVersion, p.mouse->firmwareVersion());
+}
+
+void ProgramTest::aMouseLeftInItsBootLoaderIsUpgradedOnYes() {
+    Program p({}, true);
+    TextDialogWindow& question = p.window().textDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(question.isVisible(), 5000);
+    QCOMPARE(question.state().fields().message, p.texts.bootLoaderStr);
+    QTest::keyClick(&question, Qt::Key_Return);
+
+    UpgradeWindow& upgrade = p.program->upgradeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(upgrade.outcomeShown(), 30000);
+    QCOMPARE(upgrade.text(), QStringLiteral("Upgrade finish."));
+    QTest::mouseClick(&upgrade, Qt::LeftButton, {}, upgrade.okRect().center().toPoint());
+    // Back from its boot loader, the mouse loads as usual.
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 10000);
+    QVERIFY(!p.mouse->presentsBootLoader());
 }
 
 void ProgramTest::aMacroDroppedOnAButtonIsStoredAndAssigned() {
