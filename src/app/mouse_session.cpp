@@ -217,6 +217,13 @@ void MouseSession::Impl::handleDeviceEvent(const device::DeviceEvent& event) {
                               [this] { searchAndLoad(); });
             break;
         case device::DeviceChangeAction::Ignore:
+            // Something that is not the mouse came while none is connected: perhaps the mouse
+            // itself, plugged in again while an unfinished upgrade left it in its boot loader.
+            if (event.kind == device::DeviceEventKind::Arrival && before.empty() &&
+                !connection.upgrading) {
+                bootLoaderOffered = false;
+                offerToFinishUpgrade();
+            }
             break;
     }
 }

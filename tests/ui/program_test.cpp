@@ -220,6 +220,7 @@ private slots:
     void unpluggingClosesTheButtonDialogAsCancelled();
     void aTooOldMouseIsUpgradedFromTheWindow();
     void aMouseLeftInItsBootLoaderIsUpgradedOnYes();
+    void aBootLoaderPluggedInIsOfferedToo();
     void aMacroDroppedOnAButtonIsStoredAndAssigned();
     void storingIntoAUsedSlotAsksFirst();
     void theFunctionListsMenuKeepsAMouseMacroInTheLibrary();
@@ -638,6 +639,22 @@ void ProgramTest::aMouseLeftInItsBootLoaderIsUpgradedOnYes() {
     // Back from its boot loader, the mouse loads as usual.
     QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 10000);
     QVERIFY(!p.mouse->presentsBootLoader());
+}
+
+void ProgramTest::aBootLoaderPluggedInIsOfferedToo() {
+    Program p;
+    QTRY_VERIFY_WITH_TIMEOUT(p.loaded(), 5000);
+    p.mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!p.window().facts().connected(), 2000);
+    p.mouse->powerUpInBootLoader();
+    p.mouse->plug();
+    TextDialogWindow& question = p.window().textDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(question.isVisible(), 5000);
+    QCOMPARE(question.state().fields().message, p.texts.bootLoaderStr);
+    QTest::keyClick(&question, Qt::Key_Escape);  // No: the mouse stays as it is
+    p.program->session().waitIdle();
+    QVERIFY(p.mouse->presentsBootLoader());
+    QVERIFY(!p.program->upgradeWindow().isVisible());
 }
 
 void ProgramTest::aMacroDroppedOnAButtonIsStoredAndAssigned() {
