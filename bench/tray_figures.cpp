@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -101,11 +102,14 @@ private:
     std::vector<std::string> environment_;
 };
 
-// CPU time, context switches and memory of a process, summed over its threads.
+// CPU time, context switches and memory of a process. The CPU time is the process's own sum,
+// which keeps the time of threads that have ended; the context switches are kept per thread, so
+// that a thread that ends (Qt's pooled threads do after 30 idle seconds) does not make the sum
+// go back.
 struct Usage {
-    long long ticks = 0;                       // utime + stime
-    long long switches = 0;                    // voluntary + nonvoluntary
-    long rssKib = 0, anonKib = 0, hwmKib = 0;  // of the process
+    long long ticks = 0;                        // utime + stime
+    std::map<std::string, long long> switches;  // voluntary + nonvoluntary, by thread id
+    long rssKib = 0, anonKib = 0, hwmKib = 0;
     Clock::time_point when;
 };
 
@@ -117,32 +121,47 @@ long statusField(const fs::path& status, const std::string& key) {
     return 0;
 }
 
+// utime + stime of a /proc/.../stat file (fields 14 and 15; the name may hold spaces).
+long long statTicks(const fs::path& file) {
+    std::ifstream in(file);
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stoll(field);
+    }
+    return ticks;
+}
+
 Usage usageOf(pid_t pid) {
     Usage usage;
     usage.when = Clock::now();
     const fs::path proc = fs::path("/proc") / std::to_string(pid);
+    usage.ticks = statTicks(proc / "stat");
     std::error_code error;
     for (const auto& task : fs::directory_iterator(proc / "task", error)) {
-        std::ifstream in(task.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        // After the name: state is field 3, utime 14 and stime 15.
-        std::istringstream fields(stat.substr(close + 2));
-        std::string field;
-        long long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14) utime = std::stoll(field);
-            if (i == 15) stime = std::stoll(field);
-        }
-        usage.ticks += utime + stime;
-        usage.switches += statusField(task.path() / "status", "voluntary_ctxt_switches") +
-                          statusField(task.path() / "status", "nonvoluntary_ctxt_switches");
+        usage.switches[task.path().filename().string()] =
+            statusField(task.path() / "status", "voluntary_ctxt_switches") +
+            statusField(task.path() / "status", "nonvoluntary_ctxt_switches");
     }
     usage.rssKib = statusField(proc / "status", "VmRSS");
     usage.anonKib = statusField(proc / "status", "RssAnon");
     usage.hwmKib = statusField(proc / "status", "VmHWM");
     return usage;
+}
+
+// The context switches from `from` to `to`: of the threads still there, and of those started
+// since (the switches of threads that ended in between are not known).
+long long switchesBetween(const Usage& from, const Usage& to) {
+    long long count = 0;
+    for (const auto& [thread, now] : to.switches) {
+        const auto before = from.switches.find(thread);
+        count += now - (before != from.switches.end() ? before->second : 0);
+    }
+    return count;
 }
 
 bool alive(pid_t pid) {
@@ -158,7 +177,7 @@ void waitUntilQuiet(pid_t pid, std::chrono::seconds limit, long long quiet = 20)
     while (Clock::now() < deadline && alive(pid)) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const Usage now = usageOf(pid);
-        if (now.switches - last.switches <= quiet) return;
+        if (switchesBetween(last, now) <= quiet) return;
         last = now;
     }
 }
@@ -343,12 +362,18 @@ TrayFigures measureTray(const TrayOptions& o) {
     figures.idleCpuPercent = static_cast<double>(idle.ticks - start.ticks) / ticksPerSecond /
                              figures.idleSeconds * 100.0;
     figures.idleWakeupsPerMinute =
-        static_cast<double>(idle.switches - start.switches) / figures.idleSeconds * 60.0;
+        static_cast<double>(switchesBetween(start, idle)) / figures.idleSeconds * 60.0;
 
     // A long day's use: the window back (a second start), then status reports from the mouse's
     // buttons, each followed by a click on another page tab.
+    const std::string hiddenWindow = window;
     processes.run({tray}, log);
-    eventually([&] { return !(window = shownWindow()).empty(); });
+    if (!eventually([&] { return !(window = shownWindow()).empty(); }) && !hiddenWindow.empty()) {
+        // The second start's request did not show it in time: map the window directly.
+        xdo({"windowmap", "--sync", hiddenWindow});
+        window = shownWindow();
+        figures.note = "the second start did not bring the window back; it was mapped directly";
+    }
     for (int round = 0; round < o.rounds && alive(pid); ++round) {
         if (processes.run({o.tool.string(), "virtual", "press", state, kPressed[round % 3]}, log) ==
             0) {
