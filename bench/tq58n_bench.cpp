@@ -156,7 +156,12 @@ struct Result {
     long exchanges = 0, reports = 0;
     double floorMs = 0, commandMs = 0, operationMs = 0;
     long maxRssKib = 0;
+    int runs = 0;
 };
+
+// A case that takes longer than this runs once: its own length evens out what a median of
+// three would (the 64 KiB backup, close to a minute, keeps scripts/bench.sh within ten minutes).
+constexpr double kRunOnceAboveMs = 20'000;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -290,6 +295,8 @@ Result measureCase(const Tool& tool, const Case& c, const Options& o) {
         result.maxRssKib = std::max(result.maxRssKib, run.maxRssKib);
         command.push_back(run.wallMs);
         operation.push_back(floor.spanMs.value_or(0));
+        ++result.runs;
+        if (run.wallMs > kRunOnceAboveMs) break;
     }
     result.commandMs = median(command);
     result.operationMs = median(operation);
@@ -457,9 +464,11 @@ int main(int argc, char** argv) {
                                        {"iterations", o.iterations},
                                        {"results", nlohmann::json::array()}};
     for (const Result& r : results) {
-        std::cout << "| " << r.name << " | " << r.exchanges << " | " << fixed(r.floorMs, 1) << " | "
-                  << fixed(r.operationMs, 1) << " | " << ratio(r.operationMs, r.floorMs) << " | "
-                  << fixed(r.commandMs, 1) << " | " << ratio(r.commandMs, r.floorMs) << " |\n";
+        const std::string runs = r.runs < o.iterations ? " (1 run)" : "";
+        std::cout << "| " << r.name << runs << " | " << r.exchanges << " | " << fixed(r.floorMs, 1)
+                  << " | " << fixed(r.operationMs, 1) << " | " << ratio(r.operationMs, r.floorMs)
+                  << " | " << fixed(r.commandMs, 1) << " | " << ratio(r.commandMs, r.floorMs)
+                  << " |\n";
         document["results"].push_back(
             {{"name", r.name},
              {"group", r.group},
@@ -470,7 +479,8 @@ int main(int argc, char** argv) {
              {"operation_ratio", r.floorMs > 0 ? r.operationMs / r.floorMs : 0},
              {"command_ms", r.commandMs},
              {"command_ratio", r.floorMs > 0 ? r.commandMs / r.floorMs : 0},
-             {"max_rss_kib", r.maxRssKib}});
+             {"max_rss_kib", r.maxRssKib},
+             {"runs", r.runs}});
     }
     if (cold && warm) {
         std::cout << "\nLoad with a warm cache against the full sequence's floor: operation "

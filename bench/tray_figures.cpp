@@ -169,13 +169,13 @@ bool alive(pid_t pid) {
     return waitpid(pid, &status, WNOHANG) == 0;
 }
 
-// Waits until the process has had at most `quiet` context switches in a second (its start and
-// the configuration load have ended), at most `limit` long.
-void waitUntilQuiet(pid_t pid, std::chrono::seconds limit, long long quiet = 20) {
+// Waits until the process has had at most `quiet` context switches in half a second (its start
+// and the configuration load have ended), at most `limit` long.
+void waitUntilQuiet(pid_t pid, std::chrono::seconds limit, long long quiet = 10) {
     const auto deadline = Clock::now() + limit;
     Usage last = usageOf(pid);
     while (Clock::now() < deadline && alive(pid)) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const Usage now = usageOf(pid);
         if (switchesBetween(last, now) <= quiet) return;
         last = now;

@@ -3,7 +3,7 @@
 # (also written as JSON to build-bench/bench.json), then the tray application's figures under a
 # private Xvfb (first paint, idle CPU and wake-ups over a minute, resident memory before and after
 # 120 status reports and page switches).
-#   scripts/bench.sh            three runs of every case, 1 ms per feature report
+#   scripts/bench.sh            three runs of every case (one of a case over 20 s), 1 ms per report
 #   scripts/bench.sh --smoke    one run of every case, a short tray round
 # Extra arguments go to tq58n_bench (--transfer-us US, --busy-us US, --case PART, --no-tray ...).
 set -euo pipefail
