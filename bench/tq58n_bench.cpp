@@ -24,6 +24,7 @@
 #include "macro/macro_file.h"
 #include "macro/macro_step.h"
 #include "trace_floor.h"
+#include "tray_figures.h"
 
 extern char** environ;
 
@@ -41,7 +42,17 @@ struct Options {
     long busyUs = 0;
     fs::path json;
     std::vector<std::string> only;  // --case: run the cases whose names contain one of these
+    fs::path tray;                  // tq58n; empty: no tray figures
+    double trayIdleSeconds = 60;
+    int trayRounds = 120;
 };
+
+// Whether --case picks the case (all cases without --case).
+bool picked(const Options& o, const std::string& name) {
+    return o.only.empty() || std::any_of(o.only.begin(), o.only.end(), [&](const auto& part) {
+               return name.find(part) != std::string::npos;
+           });
+}
 
 struct Run {
     int exitCode = -1;
@@ -145,7 +156,12 @@ struct Result {
     long exchanges = 0, reports = 0;
     double floorMs = 0, commandMs = 0, operationMs = 0;
     long maxRssKib = 0;
+    int runs = 0;
 };
+
+// A case that takes longer than this runs once: its own length evens out what a median of
+// three would (the 64 KiB backup, close to a minute, keeps scripts/bench.sh within ten minutes).
+constexpr double kRunOnceAboveMs = 20'000;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -279,6 +295,8 @@ Result measureCase(const Tool& tool, const Case& c, const Options& o) {
         result.maxRssKib = std::max(result.maxRssKib, run.maxRssKib);
         command.push_back(run.wallMs);
         operation.push_back(floor.spanMs.value_or(0));
+        ++result.runs;
+        if (run.wallMs > kRunOnceAboveMs) break;
     }
     result.commandMs = median(command);
     result.operationMs = median(operation);
@@ -295,9 +313,72 @@ std::string ratio(double measured, double floor) {
     return floor > 0 ? fixed(measured / floor, 2) : "-";
 }
 
+std::string megabytes(long kib) {
+    return fixed(static_cast<double>(kib) / 1024.0, 1);
+}
+
+// The tray application's figures as a table, with the goals beside them; their JSON.
+nlohmann::ordered_json printTray(const TrayFigures& t, const Options& o) {
+    if (!t.notMeasured.empty()) {
+        std::cout << "\nTray application: not measured: " << t.notMeasured << ".\n";
+        return {{"not_measured", t.notMeasured}};
+    }
+    std::cout << "\nTray application (tq58n on the virtual mouse under Xvfb, "
+              << fixed(o.transferUs / 1000.0, 3) << " ms per feature report):\n\n"
+              << "| Figure | Value | Goal |\n|---|---:|---:|\n"
+              << "| first paint after process start (ms) | " << fixed(t.firstPaintMs, 0)
+              << " | at most 300 |\n"
+              << "| idle in the tray: CPU (% of one core, " << fixed(t.idleSeconds, 0) << " s) | "
+              << fixed(t.idleCpuPercent, 3) << " | below 0.1 |\n"
+              << "| idle in the tray: wake-ups per minute | " << fixed(t.idleWakeupsPerMinute, 1)
+              << " | at most 5 |\n"
+              << "| resident after start (MB: total, anonymous, peak) | "
+              << megabytes(t.rssStartKib) << ", " << megabytes(t.anonStartKib) << ", "
+              << megabytes(t.hwmStartKib) << " | at most 40 |\n"
+              << "| resident half-way through " << t.presses << " status reports and "
+              << t.pageSwitches << " page switches (MB: total, anonymous) | "
+              << megabytes(t.rssHalfKib) << ", " << megabytes(t.anonHalfKib) << " | |\n"
+              << "| resident after them (MB: total, anonymous, peak) | " << megabytes(t.rssEndKib)
+              << ", " << megabytes(t.anonEndKib) << ", " << megabytes(t.hwmEndKib)
+              << " | at most 40, no growth |\n";
+    if (!t.note.empty()) std::cout << "Note: " << t.note << ".\n";
+    nlohmann::ordered_json tray = {
+        {"first_paint_ms", t.firstPaintMs},     {"idle_seconds", t.idleSeconds},
+        {"idle_cpu_percent", t.idleCpuPercent}, {"idle_wakeups_per_minute", t.idleWakeupsPerMinute},
+        {"rss_start_kib", t.rssStartKib},       {"anon_start_kib", t.anonStartKib},
+        {"hwm_start_kib", t.hwmStartKib},       {"status_reports", t.presses},
+        {"page_switches", t.pageSwitches},      {"rss_half_kib", t.rssHalfKib},
+        {"anon_half_kib", t.anonHalfKib},       {"rss_end_kib", t.rssEndKib},
+        {"anon_end_kib", t.anonEndKib},         {"hwm_end_kib", t.hwmEndKib}};
+    if (t.firstPaintSinceStartMs) tray["first_paint_program_ms"] = *t.firstPaintSinceStartMs;
+    if (!t.note.empty()) tray["note"] = t.note;
+    return tray;
+}
+
+// The tray's figures; what kept them from being measured never fails the benchmarks.
+TrayFigures trayFigures(const Options& o) {
+    TrayFigures unmeasured;
+    if (o.tray.empty()) {
+        unmeasured.notMeasured = "tq58n was not built (TQ58N_BUILD_GUI=OFF)";
+        return unmeasured;
+    }
+    try {
+        return measureTray({.tray = o.tray,
+                            .tool = o.tool,
+                            .work = o.work,
+                            .transferUs = o.transferUs,
+                            .idleSeconds = o.trayIdleSeconds,
+                            .rounds = o.trayRounds});
+    } catch (const std::exception& error) {
+        unmeasured.notMeasured = error.what();
+        return unmeasured;
+    }
+}
+
 int usage() {
     std::cerr << "usage: tq58n_bench [--tool TQ58NCTL] [--work DIR] [--iterations N] "
-                 "[--transfer-us US] [--busy-us US] [--json FILE] [--case PART]...\n";
+                 "[--transfer-us US] [--busy-us US] [--json FILE] [--case PART]... "
+                 "[--tray TQ58N|--no-tray] [--tray-idle-s S] [--tray-rounds N]\n";
     return 2;
 }
 
@@ -308,9 +389,16 @@ int main(int argc, char** argv) {
     using namespace tq58n::bench;
     Options o;
     o.tool = TQ58N_TOOL_PATH;
+#ifdef TQ58N_TRAY_PATH
+    o.tray = TQ58N_TRAY_PATH;
+#endif
     o.work = fs::temp_directory_path() / ("tq58n-bench-" + std::to_string(getpid()));
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--no-tray") {
+            o.tray.clear();
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         const std::string value = argv[++i];
         if (arg == "--tool")
@@ -327,24 +415,30 @@ int main(int argc, char** argv) {
             o.json = value;
         else if (arg == "--case")
             o.only.push_back(value);
+        else if (arg == "--tray")
+            o.tray = value;
+        else if (arg == "--tray-idle-s")
+            o.trayIdleSeconds = std::stod(value);
+        else if (arg == "--tray-rounds")
+            o.trayRounds = std::stoi(value);
         else
             return usage();
     }
     fs::create_directories(o.work);
     const Tool tool(o);
     std::vector<Result> results;
+    std::optional<TrayFigures> tray;
     try {
         writeMacro(o.work / "big.mf", "Bench 200", 200);
         writeMacro(o.work / "filler.mf", "Filler", 120);
         for (const Case& c : cases(o)) {
-            if (!o.only.empty() &&
-                std::none_of(o.only.begin(), o.only.end(), [&](const auto& part) {
-                    return c.name.find(part) != std::string::npos;
-                })) {
-                continue;
-            }
+            if (!picked(o, c.name)) continue;
             std::cerr << "bench: " << c.name << "\n";
             results.push_back(measureCase(tool, c, o));
+        }
+        if (picked(o, "tray")) {
+            std::cerr << "bench: tray\n";
+            tray = trayFigures(o);
         }
     } catch (const std::exception& error) {
         std::cerr << "tq58n_bench: " << error.what() << "\n";
@@ -370,9 +464,11 @@ int main(int argc, char** argv) {
                                        {"iterations", o.iterations},
                                        {"results", nlohmann::json::array()}};
     for (const Result& r : results) {
-        std::cout << "| " << r.name << " | " << r.exchanges << " | " << fixed(r.floorMs, 1) << " | "
-                  << fixed(r.operationMs, 1) << " | " << ratio(r.operationMs, r.floorMs) << " | "
-                  << fixed(r.commandMs, 1) << " | " << ratio(r.commandMs, r.floorMs) << " |\n";
+        const std::string runs = r.runs < o.iterations ? " (1 run)" : "";
+        std::cout << "| " << r.name << runs << " | " << r.exchanges << " | " << fixed(r.floorMs, 1)
+                  << " | " << fixed(r.operationMs, 1) << " | " << ratio(r.operationMs, r.floorMs)
+                  << " | " << fixed(r.commandMs, 1) << " | " << ratio(r.commandMs, r.floorMs)
+                  << " |\n";
         document["results"].push_back(
             {{"name", r.name},
              {"group", r.group},
@@ -383,7 +479,8 @@ int main(int argc, char** argv) {
              {"operation_ratio", r.floorMs > 0 ? r.operationMs / r.floorMs : 0},
              {"command_ms", r.commandMs},
              {"command_ratio", r.floorMs > 0 ? r.commandMs / r.floorMs : 0},
-             {"max_rss_kib", r.maxRssKib}});
+             {"max_rss_kib", r.maxRssKib},
+             {"runs", r.runs}});
     }
     if (cold && warm) {
         std::cout << "\nLoad with a warm cache against the full sequence's floor: operation "
@@ -395,6 +492,7 @@ int main(int argc, char** argv) {
             {"command_ratio", cold->floorMs > 0 ? warm->commandMs / cold->floorMs : 0}};
         document["show_max_rss_kib"] = cold->maxRssKib;
     }
+    if (tray) document["tray"] = printTray(*tray, o);
     if (!o.json.empty()) {
         std::ofstream out(o.json);
         out << document.dump(2) << "\n";

@@ -1,33 +1,28 @@
 #!/usr/bin/env bash
 # Runs the benchmarks against the protocol's floor on the virtual mouse and prints the table
-# (also written as JSON to build-bench/bench.json).
-#   scripts/bench.sh            three runs of every case, 1 ms per feature report
-#   scripts/bench.sh --smoke    one run of every case
-# Extra arguments go to tq58n_bench (--transfer-us US, --busy-us US, --case PART ...).
+# (also written as JSON to build-bench/bench.json), then the tray application's figures under a
+# private Xvfb (first paint, idle CPU and wake-ups over a minute, resident memory before and after
+# 120 status reports and page switches).
+#   scripts/bench.sh            three runs of every case (one of a case over 20 s), 1 ms per report
+#   scripts/bench.sh --smoke    one run of every case, a short tray round
+# Extra arguments go to tq58n_bench (--transfer-us US, --busy-us US, --case PART, --no-tray ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 iterations=3
+tray=(--tray-idle-s 60 --tray-rounds 120)
 args=()
 for arg in "$@"; do
   case "$arg" in
-    --smoke) iterations=1 ;;
+    --smoke) iterations=1 tray=(--tray-idle-s 3 --tray-rounds 6) ;;
     *) args+=("$arg") ;;
   esac
 done
 
 scripts/install-deps.sh
-# Without the tray application and the tests: the benchmarks need tq58nctl alone.
+# Without the tests: the benchmarks need tq58nctl and the tray application.
 scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DTQ58N_BUILD_TESTS=OFF \
-  -DTQ58N_BUILD_GUI=OFF -DTQ58N_BUILD_BENCH=ON
+  -DTQ58N_BUILD_GUI=ON -DTQ58N_BUILD_BENCH=ON
 
-echo "== tq58nctl against the protocol's floor"
-build-bench/bench/tq58n_bench --iterations "$iterations" --transfer-us 1000 \
+echo "== tq58nctl and tq58n against the protocol's floor and the tray's goals"
+build-bench/bench/tq58n_bench --iterations "$iterations" --transfer-us 1000 "${tray[@]}" \
   --json build-bench/bench.json "${args[@]}"
-
-# The tray application's figures (first paint, idle CPU and wake-ups, resident memory) are
-# measured here once tq58n runs headless on the virtual mouse; until then they are left out.
-tray_figures() {
-  echo
-  echo "== Tray application: not measured yet (needs tq58n on the virtual mouse under Xvfb)"
-}
-tray_figures

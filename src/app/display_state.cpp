@@ -47,7 +47,28 @@ std::optional<int> DisplayState::OnStatusNotification(std::span<const std::uint8
     if (status->scrollMode) flags_ |= display_flag::kScrollMode;
     dirty_ = true;
     if (enabled_) countdown_ = kDisplayTicks;
+    changed_.notify_all();
     return changedValue;
+}
+
+bool DisplayState::due(bool windowVisible) const {
+    std::lock_guard lock(mutex_);
+    return dueLocked(windowVisible);
+}
+
+bool DisplayState::dueLocked(bool windowVisible) const {
+    return dirty_ || countdown_ > 0 || alpha_ > 0 || windowVisible;
+}
+
+void DisplayState::waitUntilDue(bool windowVisible) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return woken_ || dueLocked(windowVisible); });
+}
+
+void DisplayState::wake() {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    changed_.notify_all();
 }
 
 DisplayState::DirtyCheck DisplayState::takeDirty() {

@@ -4,6 +4,7 @@
 // user-interface thread feeds notifications; the display worker advances the fade. Every member
 // is guarded by one lock, so both threads may call at any time.
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -73,10 +74,22 @@ public:
     int countdown() const;
     int pageValue() const;
 
+    // Whether the worker has something to do: a change to draw, a countdown or fade running, or
+    // a panel still shown that must be hidden.
+    bool due(bool windowVisible) const;
+    // Blocks the worker while nothing is due, until a notification arrives or wake() is called,
+    // so that an idle display costs no wake-ups.
+    void waitUntilDue(bool windowVisible);
+    // Ends every wait for good (the program quits).
+    void wake();
+
 private:
     DisplayFrame frameLocked() const;
+    bool dueLocked(bool windowVisible) const;
 
     mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool woken_ = false;
     bool enabled_ = true;
     unsigned flags_ = 0;
     int countdown_ = 0;

@@ -19,7 +19,12 @@ void DisplayWorker::tick() {
 }
 
 void DisplayWorker::run() {
-    while (!quit_.isSet()) tick();
+    while (!quit_.isSet()) {
+        // Idle, the worker sleeps until a notification comes rather than ticking.
+        state_.waitUntilDue(surface_.visible());
+        if (quit_.isSet()) return;
+        tick();
+    }
 }
 
 }  // namespace tq58n::app

@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen display's worker: draws the panel when it changed and fades it in and out,
-// ticking every 20 ms while something changes and every 60 ms when idle.
+// ticking every 20 ms while something changes (60 ms after a tick with nothing to draw). When
+// nothing is shown or due, run() waits for the next notification instead of ticking.
 
 #include "app/display_state.h"
 #include "app/quit_flag.h"
@@ -31,7 +32,8 @@ public:
 
     // One tick: draw if dirty, sleep, then one fade step.
     void tick();
-    // Ticks until the quit flag is set (on the worker thread).
+    // Ticks while something is due, until the quit flag is set and the state woken (on the
+    // worker thread).
     void run();
 
 private:

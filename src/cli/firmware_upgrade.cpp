@@ -78,9 +78,12 @@ firmware::UpgradeResult runUpgradeDialog(Session& session, const Reporter& repor
     if (inBootLoader) settings = firmware::bootLoaderTarget(settings);
     settings.virtualTarget = session.isVirtual();
     // The dialog polls the programmer while the programmer's thread talks to the mouse: its
-    // waits run beside the exchanges' pauses, not after them.
-    const firmware::UpgradeResult result =
-        firmware::runUpgrade({programmer, view, session.untracedSleeper(), texts}, settings, image);
+    // waits run beside the exchanges' pauses, not after them. Its pause before the success
+    // message comes after the last exchange and before the mouse is searched again, so it is
+    // one of the mouse's pauses (and the trace shows it).
+    const firmware::UpgradeResult result = firmware::runUpgrade(
+        {programmer, view, session.untracedSleeper(), texts, &session.link().sleeper()}, settings,
+        image);
     reporter.endProgress();
     return result;
 }

@@ -93,7 +93,7 @@ UpgradeResult runUpgrade(const UpgradeServices& s, const UpgradeSettings& settin
             s.view.showMessage(kUpgradeErrorText);
             return {UpgradeOutcome::Failed, finalStatus};
         }
-        s.sleeper.sleepMs(kBeforeFinishMessageMs);
+        (s.finishPause != nullptr ? *s.finishPause : s.sleeper).sleepMs(kBeforeFinishMessageMs);
         s.view.showMessage(s.texts.upgradeStr[3]);
         return {UpgradeOutcome::Succeeded, finalStatus};
     }

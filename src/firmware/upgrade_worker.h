@@ -56,6 +56,9 @@ struct UpgradeServices {
     UpgradeView& view;
     device::Sleeper& sleeper;  // the 1 ms polls and the pause before the success message
     const texts::TextTables& texts;
+    // The pause before the success message, when it goes elsewhere than the polls: it gives the
+    // restarted mouse time to come back, so a traced run shows it among the mouse's pauses.
+    device::Sleeper* finishPause = nullptr;
 };
 
 UpgradeResult runUpgrade(const UpgradeServices& services, const UpgradeSettings& settings,

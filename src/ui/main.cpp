@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <charconv>
 #include <iostream>
 
 #include "app/folders.h"
@@ -23,6 +24,7 @@
 #include "platform/input_injector.h"
 #include "platform/instance_channel.h"
 #include "texts/language.h"
+#include "ui/first_paint_report.h"
 #include "ui/main_window_accessible.h"
 #include "ui/tray_program.h"
 
@@ -48,8 +50,33 @@ std::optional<tq58n::backends::BackendChoice> virtualMouseChoice(
     return std::nullopt;
 }
 
+// "--virtual-transfer-us=US" and "--virtual-busy-us=US": the virtual mouse's timing on the wire,
+// as tq58nctl takes it (the benchmarks model a full-speed mouse). Nothing when a value is not a
+// number of microseconds up to a second.
+std::optional<tq58n::emulator::WireTiming> wireTimingOption(
+    const std::vector<std::string>& arguments) {
+    tq58n::emulator::WireTiming timing;
+    const std::pair<std::string, std::chrono::microseconds*> options[] = {
+        {"--virtual-transfer-us=", &timing.transfer}, {"--virtual-busy-us=", &timing.busy}};
+    for (const std::string& argument : arguments) {
+        for (const auto& [prefix, value] : options) {
+            if (!argument.starts_with(prefix)) continue;
+            const std::string_view text = std::string_view(argument).substr(prefix.size());
+            long long us = -1;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), us);
+            if (error != std::errc() || end != text.data() + text.size() || us < 0 ||
+                us > 1'000'000) {
+                return std::nullopt;
+            }
+            *value = std::chrono::microseconds(us);
+        }
+    }
+    return timing;
+}
+
 constexpr const char* kUsage =
     "Usage: tq58n [--hide] [--close] [--langid=ID] [--virtual-mouse[=STATE]]\n"
+    "             [--virtual-transfer-us=US] [--virtual-busy-us=US]\n"
     "The KALDOR TQ-58N configuration utility: a tray application with the mouse's settings.\n"
     "\n"
     "Options:\n"
@@ -59,6 +86,11 @@ constexpr const char* kUsage =
     "  --langid=ID             use and remember language ID (1033 English, 1041 Japanese)\n"
     "  --virtual-mouse[=STATE] use the virtual mouse instead of the machine's; STATE is its\n"
     "                          state file, shared with tq58nctl\n"
+    "  --virtual-transfer-us=US\n"
+    "                          virtual mouse: microseconds each feature report takes on the\n"
+    "                          wire (default 0)\n"
+    "  --virtual-busy-us=US    virtual mouse: microseconds it stays busy after a request\n"
+    "                          (default 0)\n"
     "  -h, --help              print this help and exit\n"
     "  --version               print the version and exit\n"
     "\n"
@@ -85,6 +117,11 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     const std::vector<std::string> arguments(argv, argv + argc);
+    const auto wireTiming = wireTimingOption(arguments);
+    if (!wireTiming) {
+        tell("--virtual-transfer-us= and --virtual-busy-us= take microseconds from 0 to 1000000.");
+        return 2;
+    }
     const app::UserSettings settingsFiles;
     app::createDataFolders(settingsFiles.folder);
 
@@ -118,10 +155,13 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     }
 
+    // The exchanges' pauses and the virtual mouse's transfer times share one timeline.
+    device::SystemSleeper sleeper;
     std::string error;
-    const auto choice = virtualMouseChoice(arguments);
-    auto mouse =
-        backends::MouseBackend::open(choice.value_or(backends::BackendChoice{}), tell, error);
+    auto choice = virtualMouseChoice(arguments).value_or(backends::BackendChoice{});
+    choice.wireTiming = *wireTiming;
+    choice.wire = &sleeper;
+    auto mouse = backends::MouseBackend::open(choice, tell, error);
     if (!mouse) {
         tell(error);
         return 1;
@@ -133,7 +173,6 @@ int main(int argc, char** argv) {
     if (!injector.injector) tell(injector.error);
     auto acceleration = platform::makeSystemAccelerationControl();
 
-    device::SystemSleeper sleeper;
     device::TimerThreadScheduler sessionClock;
     int status = 0;
     {
@@ -158,6 +197,9 @@ int main(int argc, char** argv) {
             .focusService = true,
             .programFolder = program,
         });
+        if (const char* file = std::getenv("TQ58N_REPORT_FIRST_PAINT"); file && *file) {
+            ui::reportFirstPaint(tray.window(), file);
+        }
         tray.start();
         status = QApplication::exec();
     }

@@ -153,6 +153,7 @@ TrayProgram::TrayProgram(ProgramParts parts)
 
 TrayProgram::~TrayProgram() {
     quit_.set();
+    displayState_.wake();
     // Nothing the device thread waits for may stay open: the dialogs end as cancelled.
     actions_.endDialogs();
     window_.textDialog().closeRequest();

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 #include "app/display_worker.h"
 
 namespace tq58n::app {
@@ -175,6 +182,98 @@ TEST_F(Display, PageValueAndShortReports) {
     const std::vector<std::uint8_t> shortReport = {0, 12, 1, 2, 3};
     EXPECT_EQ(state.OnStatusNotification(shortReport), std::nullopt);
     EXPECT_EQ(state.frame().x, 20);
+}
+
+TEST_F(Display, DueOnlyWhileSomethingIsShownOrChanging) {
+    struct Case {
+        const char* what;
+        std::function<void(DisplayState&)> make;
+        bool windowVisible;
+        bool due;
+    };
+    const Case cases[] = {
+        {"idle and hidden", [](DisplayState&) {}, false, false},
+        {"a panel left shown", [](DisplayState&) {}, true, true},
+        {"a notification", [](DisplayState& s) { s.OnStatusNotification(status(1, 40, 40, 0)); },
+         false, true},
+        {"a notification while switched off (drawn once)",
+         [](DisplayState& s) {
+             s.setEnabled(false);
+             s.OnStatusNotification(status(1, 40, 40, 0));
+         },
+         false, true},
+        {"settings only",
+         [](DisplayState& s) {
+             s.setStepCount(100);
+             s.setShown(2, 1);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        DisplayState fresh;
+        c.make(fresh);
+        EXPECT_EQ(fresh.due(c.windowVisible), c.due) << c.what;
+    }
+}
+
+// Records the worker's sleeps from its own thread; tells when the panel was hidden.
+class ThreadSurface final : public DisplaySurface {
+public:
+    void render(const DisplayFrame&) override {}
+    bool visible() const override { return shown_; }
+    void show() override { shown_ = true; }
+    void hide() override {
+        shown_ = false;
+        std::lock_guard lock(mutex_);
+        ++hides_;
+        hidden_.notify_all();
+    }
+    void waitForHides(int count) {
+        std::unique_lock lock(mutex_);
+        hidden_.wait(lock, [&] { return hides_ >= count; });
+    }
+
+private:
+    std::atomic<bool> shown_{false};
+    std::mutex mutex_;
+    std::condition_variable hidden_;
+    int hides_ = 0;
+};
+
+class ThreadSleeper final : public device::Sleeper {
+public:
+    void sleepMs(int ms) override {
+        std::lock_guard lock(mutex_);
+        sleeps_.push_back(ms);
+    }
+    std::vector<int> sleeps() {
+        std::lock_guard lock(mutex_);
+        return sleeps_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<int> sleeps_;
+};
+
+TEST(DisplayWorkerThread, WaitsForNotificationsInsteadOfTickingWhileIdle) {
+    DisplayState state;
+    state.setShown(0, 0);
+    ThreadSurface surface;
+    ThreadSleeper sleeper;  // instant: a worker that ticked while idle would spin on
+    QuitFlag quit;
+    std::thread thread([&] { DisplayWorker(state, surface, sleeper, quit).run(); });
+    for (int shown = 1; shown <= 2; ++shown) {
+        state.OnStatusNotification(status(shown, 40, 40, 0));
+        surface.waitForHides(shown);
+    }
+    quit.set();
+    state.wake();
+    thread.join();
+    const std::vector<int> sleeps = sleeper.sleeps();
+    // Two panels of 92 ticks each, every one a busy tick: none was spent idle.
+    EXPECT_EQ(sleeps.size(), 2u * (80 + 11 + 1));
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), kIdleTickMs), 0);
 }
 
 TEST_F(Display, WorkerEndsWhenQuitting) {

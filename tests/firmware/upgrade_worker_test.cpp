@@ -115,6 +115,21 @@ TEST_F(UpgradeWorkerTest, SucceedsAtProgressHundred) {
     EXPECT_GE(sleeper.total, 1000);  // the pause before the message
 }
 
+TEST_F(UpgradeWorkerTest, PauseBeforeTheMessageGoesToItsOwnSleeperWhenGiven) {
+    programmer.runs = {{{0, 0}, {100, 0}}};
+    test::InstantSleeper finish;
+    UpgradeSettings settings;
+    settings.virtualTarget = true;
+    const UpgradeResult result =
+        runUpgrade({programmer, view, sleeper, texts, &finish}, settings, [](auto& buffer) {
+            buffer = standin::makeImage();
+            return buffer.size();
+        });
+    EXPECT_EQ(result.outcome, UpgradeOutcome::Succeeded);
+    EXPECT_EQ(finish.total, 1000);
+    EXPECT_LT(sleeper.total, 1000);  // only the polls
+}
+
 TEST_F(UpgradeWorkerTest, StatusAfterAllCodeWasSent) {
     struct Case {
         int status;
