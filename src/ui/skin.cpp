@@ -1,6 +1,7 @@
 #include "ui/skin.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -22,7 +23,9 @@ Skin::Skin(QStringList families)
 Skin::~Skin() = default;
 
 QStringList Skin::systemFamilies() {
-    return {QGuiApplication::font().family(), QString::fromLatin1(kCjkFamily)};
+    // The family the desktop's font resolves to: an alias such as "Sans Serif" (a bare X session)
+    // is no family of the font database, and the CJK font would draw all the Latin text.
+    return {QFontInfo(QGuiApplication::font()).family(), QString::fromLatin1(kCjkFamily)};
 }
 
 QStringList Skin::pinnedFamilies() {
