@@ -58,9 +58,7 @@ void FunctionListWindow::paintEvent(QPaintEvent*) {
     SkinPainter skin(painter, skin_);
     const Palette& c = skin.colours();
     painter.fillRect(rect(), c.window);
-    painter.fillRect(QRectF(0, 0, width(), kCaptionHeight - 6), c.titleBar);
-    skin.text(QRectF(14, 0, width() - 28, kCaptionHeight - 6), qs(texts_.msgStr[0]), 14, c.text,
-              Qt::AlignLeft | Qt::AlignVCenter, true);
+    skin.captionBar(QRectF(0, 0, width(), kCaptionHeight - 6), qs(texts_.msgStr[0]));
     skin.panel(hintRect(), c.panel, c.border, 6);
     skin.text(hintRect().adjusted(8, 4, -8, -4), qs(texts_.msgStr[8]), 11, c.secondaryText,
               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);

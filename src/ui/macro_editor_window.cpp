@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "macro/macro_file.h"
+#include "macro/text_format.h"
 #include "ui/drag_format.h"
 #include "ui/skin_painter.h"
 #include "ui/state/favorite_copy.h"
@@ -57,12 +58,6 @@ constexpr CommandPlace kPlaces[] = {
     {C::Import, -1, -358, 92},
     {C::Export, -1, -260, 92},
 };
-
-std::string withText(const std::string& format, const std::string& value) {
-    const auto at = format.find("%s");
-    if (at == std::string::npos) return format;
-    return format.substr(0, at) + value + format.substr(at + 2);
-}
 
 TextDialogFields fieldsFor(DialogMode mode, std::string caption, std::string message,
                            std::string text = {}, int limit = 0) {
@@ -231,14 +226,14 @@ void MacroEditorWindow::deleteRow(const TreeRow& chosen) {
     if (chosen.kind == TreeRowKind::MouseSlot && renamable(chosen)) {
         const std::string name = model_->macroSlots[static_cast<std::size_t>(chosen.slot)].name;
         ask(fieldsFor(DialogMode::Question, texts_.macroEditorCapStr,
-                      withText(texts_.msgStr[25], name)),
+                      macro::formatText(texts_.msgStr[25], {name})),
             [this, chosen](const TextDialogFields&) { transfers_.deleteMacro(chosen.slot); });
     } else if (chosen.kind == TreeRowKind::LibraryFile ||
                chosen.kind == TreeRowKind::UnreadableFile ||
                chosen.kind == TreeRowKind::LibraryFolder) {
         const bool folder = chosen.kind == TreeRowKind::LibraryFolder;
         ask(fieldsFor(DialogMode::Question, texts_.macroEditorCapStr,
-                      withText(texts_.msgStr[folder ? 27 : 25], chosen.text)),
+                      macro::formatText(texts_.msgStr[folder ? 27 : 25], {chosen.text})),
             [this, chosen](const TextDialogFields&) {
                 if (const std::string error = catalogue_.library().remove(chosen.libraryId);
                     !error.empty()) {
@@ -261,9 +256,7 @@ void MacroEditorWindow::paintEvent(QPaintEvent*) {
     SkinPainter skin(painter, skin_);
     const Palette& c = skin.colours();
     painter.fillRect(rect(), c.window);
-    painter.fillRect(QRectF(0, 0, width(), kTop - 8), c.titleBar);
-    skin.text(QRectF(14, 0, 400, kTop - 8), qs(texts_.macroEditorCapStr), 14, c.text,
-              Qt::AlignLeft | Qt::AlignVCenter, true);
+    skin.captionBar(QRectF(0, 0, width(), kTop - 8), qs(texts_.macroEditorCapStr));
 
     const qreal left = kTreeWidth + 20;
     const auto& m = state_.macro();

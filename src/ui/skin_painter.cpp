@@ -133,4 +133,10 @@ void SkinPainter::toolTip(const QRectF& anchor, const QString& text, const QRect
     p_.drawText(tip.adjusted(10, 6, -10, -6), Qt::TextWordWrap | Qt::AlignLeft, text);
 }
 
+void SkinPainter::captionBar(const QRectF& bar, const QString& title) {
+    p_.fillRect(bar, colours().titleBar);
+    text(bar.adjusted(14, 0, -14, 0), title, 14, colours().text, Qt::AlignLeft | Qt::AlignVCenter,
+         true);
+}
+
 }  // namespace tq58n::ui

@@ -31,6 +31,8 @@ public:
     void elidedText(const QRectF& rect, const QString& text, int pixelSize, const QColor& colour,
                     int flags = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false);
     void panel(const QRectF& rect, const QColor& fill, const QColor& border, qreal radius = 8);
+    // A window's own caption bar across its top, its title at the left.
+    void captionBar(const QRectF& bar, const QString& title);
     void pushButton(const QRectF& rect, const QString& caption, const LookState& look);
     void tab(const QRectF& rect, const QString& caption, const LookState& look);
     // A box at the rectangle's left with the caption beside it.

@@ -14,6 +14,7 @@
 #include "device/protocol.h"
 #include "emulator/virtual_mouse.h"
 #include "in_process_tool.h"
+#include "macro_file_bytes.h"
 
 namespace tq58n::test {
 namespace {
@@ -28,20 +29,10 @@ std::string readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string wide(const std::string& ascii) {
-    std::string out{'\xFF', '\xFE', '\xFF', static_cast<char>(ascii.size())};
-    for (const char c : ascii) out += std::string{c, '\0'};
-    return out;
-}
-std::string u32(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-            static_cast<char>(v >> 24)};
-}
 // A macro file: key A down, 50 ms, key A up, 300 ms, right click.
 std::string macroFile(const std::string& name) {
     const std::string steps("\x83\x04\x88\x32\x84\x04\x89\x2C\x01\x22", 10);
-    return wide("_@_MF6.2_") + wide("") + u32(1'765'594'800) + u32(0) + wide(name) + u32(1) +
-           u32(static_cast<std::uint32_t>(steps.size())) + steps;
+    return macroFileBytes(name, 1, steps);
 }
 
 constexpr const char* kSettings = "[QVX]\napp_enable1=1\napp1=/usr/games/racer\napp_name1=Racer\n";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "macro_file_bytes.h"
 #include "run_tool.h"
 #include "state_folder_test.h"
 
@@ -19,22 +20,6 @@ using ::testing::Not;
 using Json = nlohmann::json;
 
 constexpr std::size_t kTimeOffset = 26;  // after "_@_MF6.2_" (22 bytes) and the empty extra (4)
-
-std::string wide(const std::string& ascii) {
-    std::string out{'\xFF', '\xFE', '\xFF', static_cast<char>(ascii.size())};
-    for (const char c : ascii) out += std::string{c, '\0'};
-    return out;
-}
-
-std::string u32(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-            static_cast<char>(v >> 24)};
-}
-
-std::string macroFile(const std::string& name, std::uint32_t type, const std::string& data) {
-    return wide("_@_MF6.2_") + wide("") + u32(1'765'594'800) + u32(0) + wide(name) + u32(type) +
-           u32(static_cast<std::uint32_t>(data.size())) + data;
-}
 
 // Key A down, wait 50 ms, key A up, wait 300 ms, right click, two notches back.
 const std::string kSteps("\x83\x04\x88\x32\x84\x04\x89\x2C\x01\x22\x42\x7E", 12);
@@ -67,7 +52,7 @@ protected:
 };
 
 TEST_F(MacroVerbs, AStoredMacroIsListedAndComesBackUnchanged) {
-    const auto original = file("f.mf", macroFile("Reload", 9, kSteps));
+    const auto original = file("f.mf", macroFileBytes("Reload", 9, kSteps));
     const auto stored = tool({"macro", "store", "3", original});
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
     EXPECT_THAT(stored.out, HasSubstr("Stored 'Reload' (Loop mode, 46 bytes) in slot 3"));
@@ -95,7 +80,8 @@ TEST_F(MacroVerbs, AStoredMacroIsListedAndComesBackUnchanged) {
 }
 
 TEST_F(MacroVerbs, AButtonRunningAMacroIsShownByTheMacrosName) {
-    run({"macro", "store", "20", file("f.mf", macroFile("Burst", 8, kSteps)), "--mode", "firekey"});
+    run({"macro", "store", "20", file("f.mf", macroFileBytes("Burst", 8, kSteps)), "--mode",
+         "firekey"});
     run({"button", "0", "side1", "macro", "20"});
     const Json button = json({"show"})["profiles"][0]["buttons"][4];
     EXPECT_EQ(button["type"], 10);
@@ -111,7 +97,7 @@ TEST_F(MacroVerbs, AButtonRunningAMacroIsShownByTheMacrosName) {
 }
 
 TEST_F(MacroVerbs, DeletingGivesTheButtonsTheirDefaultsBack) {
-    run({"macro", "store", "5", file("f.mf", macroFile("Shared", 8, kSteps))});
+    run({"macro", "store", "5", file("f.mf", macroFileBytes("Shared", 8, kSteps))});
     run({"button", "0", "side1", "macro", "5"});
     run({"button", "2", "side2", "macro", "5", "loop"});
     run({"macro", "rename", "5", "Renamed"});
@@ -128,10 +114,10 @@ TEST_F(MacroVerbs, DeletingGivesTheButtonsTheirDefaultsBack) {
 }
 
 TEST_F(MacroVerbs, MistakesAreExplained) {
-    const auto good = file("f.mf", macroFile("ok", 8, kSteps));
-    const auto wrong = file("wrong.mf", wide("_@_BF6E_") + std::string(20, '\0'));
-    const auto cut = file("cut.mf", macroFile("cut", 8, kSteps).substr(0, 50));
-    const auto huge = file("huge.mf", macroFile("huge", 8, std::string(7200, '\x22')));
+    const auto good = file("f.mf", macroFileBytes("ok", 8, kSteps));
+    const auto wrong = file("wrong.mf", archiveString("_@_BF6E_") + std::string(20, '\0'));
+    const auto cut = file("cut.mf", macroFileBytes("cut", 8, kSteps).substr(0, 50));
+    const auto huge = file("huge.mf", macroFileBytes("huge", 8, std::string(7200, '\x22')));
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -159,7 +145,7 @@ TEST_F(MacroVerbs, MistakesAreExplained) {
 }
 
 TEST_F(MacroVerbs, ANameThatIsNotTextIsRefusedForWhatItIs) {
-    run({"macro", "store", "3", file("f.mf", macroFile("Kept", 8, kSteps))});
+    run({"macro", "store", "3", file("f.mf", macroFileBytes("Kept", 8, kSteps))});
     const auto result = tool({"macro", "rename", "3", "Bad \xC3 name"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_THAT(result.err, HasSubstr("not valid UTF-8"));
@@ -169,18 +155,19 @@ TEST_F(MacroVerbs, ANameThatIsNotTextIsRefusedForWhatItIs) {
 
 TEST_F(MacroVerbs, MacroFileShowSaysWhenTheLastStepIsCutOff) {
     // The steps, then a key-down code whose usage byte the data no longer holds.
-    const auto path = file("cut.mf", macroFile("Cut", 8, kSteps + "\x83"));
+    const auto path = file("cut.mf", macroFileBytes("Cut", 8, kSteps + "\x83"));
     const auto text = runTool({"macro-file", "show", path});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_THAT(text.out, HasSubstr("Steps:  7\n"));
     EXPECT_THAT(text.err, HasSubstr("last step is cut off by the end of its data; its 1 byte"));
 
-    const auto whole = runTool({"macro-file", "show", file("f.mf", macroFile("Whole", 8, kSteps))});
+    const auto whole =
+        runTool({"macro-file", "show", file("f.mf", macroFileBytes("Whole", 8, kSteps))});
     EXPECT_THAT(whole.err, IsEmpty());
 }
 
 TEST_F(MacroVerbs, MacroFileShowListsTheSteps) {
-    const auto path = file("f.mf", macroFile("Reload", 9, kSteps));
+    const auto path = file("f.mf", macroFileBytes("Reload", 9, kSteps));
     const auto text = runTool({"macro-file", "show", path});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_THAT(text.out, HasSubstr("Name:   Reload\nMode:   Loop mode\n"));

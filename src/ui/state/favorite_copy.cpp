@@ -1,5 +1,7 @@
 #include "ui/state/favorite_copy.h"
 
+#include "macro/text_format.h"
+
 namespace tq58n::ui {
 
 std::optional<FavoriteOffer> favoriteOffer(const texts::TextTables& texts, const TreeRow& row,
@@ -17,11 +19,7 @@ std::optional<FavoriteOffer> favoriteOffer(const texts::TextTables& texts, const
     } else {
         return std::nullopt;
     }
-    const std::string& format = texts.msgStr[13];
-    const auto at = format.find("%s");
-    offer.menuText = at == std::string::npos
-                         ? format
-                         : format.substr(0, at) + offer.name + format.substr(at + 2);
+    offer.menuText = macro::formatText(texts.msgStr[13], {offer.name});
     return offer;
 }
 

@@ -5,22 +5,11 @@
 #include "config/config_layout.h"
 #include "functions/button_names.h"
 #include "macro/macro_step.h"
+#include "macro/text_format.h"
 
 namespace tq58n::ui {
 
 namespace {
-
-std::string withNumber(const std::string& format, int value) {
-    char text[256];
-    std::snprintf(text, sizeof text, format.c_str(), value);
-    return text;
-}
-
-std::string withText(const std::string& format, const std::string& value) {
-    const auto at = format.find("%s");
-    if (at == std::string::npos) return format;
-    return format.substr(0, at) + value + format.substr(at + 2);
-}
 
 // Adds the rows of one part; `visible` is false below a collapsed row.
 class Builder {
@@ -150,7 +139,7 @@ void addMouse(Builder& b, const TreeSources& s) {
                                   key + "/" + std::to_string(button));
             row.slot = index;
             if (slot.used()) {
-                row.detail = withNumber("%d bytes", static_cast<int>(slot.length));
+                row.detail = macro::formatText("%d bytes", {std::to_string(slot.length)});
                 row.dragItem = functions::ButtonAssignment{
                     static_cast<std::uint8_t>(macro::MacroType(slot.type)),
                     static_cast<std::uint8_t>(slot.entry & 0xFF),
@@ -159,10 +148,12 @@ void addMouse(Builder& b, const TreeSources& s) {
             b.leaf(std::move(row), open);
         }
     }
-    b.leaf(makeRow(TreeRowKind::FreeMemory, 1,
-                   withNumber(s.texts.msgStr[9], config::FreeMemory(*s.mouseSlots, s.memoryTop)),
-                   "mouse/free"),
-           shown);
+    b.leaf(
+        makeRow(TreeRowKind::FreeMemory, 1,
+                macro::formatText(s.texts.msgStr[9],
+                                  {std::to_string(config::FreeMemory(*s.mouseSlots, s.memoryTop))}),
+                "mouse/free"),
+        shown);
 }
 
 }  // namespace
@@ -189,7 +180,7 @@ std::optional<std::string> overwriteQuestion(const texts::TextTables& texts,
     if (slot < 0 || slot >= static_cast<int>(slots.size())) return std::nullopt;
     const auto& held = slots[static_cast<std::size_t>(slot)];
     if (!held.used()) return std::nullopt;
-    return withText(texts.msgStr[30], held.name);
+    return macro::formatText(texts.msgStr[30], {held.name});
 }
 
 std::string cleanName(std::string_view typed, std::size_t limit) {
